@@ -1,0 +1,770 @@
+#include "Cursor.h"
+
+#include "Schema.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace orv {
+
+namespace {
+constexpr int kFirstBatch = 8;
+constexpr int kMaxBatch = 1024;
+} // namespace
+
+Cursor::Cursor(Database &db, const QString &table, const QString &index)
+    : m_db(db)
+{
+    if (const TableDef *d = tableDef(table))
+        m_def = *d;
+    else
+        m_def.name = table;
+    if (const IndexDef *i = m_def.index(index))
+        m_index = *i;
+    else
+        m_index.name = index;
+}
+
+Cursor::~Cursor()
+{
+    if (m_master)
+        m_master->m_details.removeAll(this);
+    for (Cursor *d : std::as_const(m_details))
+        d->m_master = nullptr;
+}
+
+bool Cursor::fail(const QString &message)
+{
+    m_error = message;
+    return false;
+}
+
+void Cursor::resolveOrder()
+{
+    m_order = m_index.keys;
+    m_rowKey = m_def.rowKey();
+    for (const QString &k : std::as_const(m_rowKey))
+        if (!m_order.contains(k, Qt::CaseInsensitive))
+            m_order << k;
+    m_orderFields.clear();
+    for (const QString &f : std::as_const(m_order))
+        m_orderFields << m_def.fieldIndex(f);
+    m_rowKeyFields.clear();
+    for (const QString &f : std::as_const(m_rowKey))
+        m_rowKeyFields << m_def.fieldIndex(f);
+}
+
+bool Cursor::open()
+{
+    m_error.clear();
+    if (m_def.fields.isEmpty())
+        return fail(QStringLiteral("Unknown table %1").arg(m_def.name));
+    if (!m_def.index(m_index.name))
+        return fail(QStringLiteral("Unknown index %1 of %2").arg(m_index.name, m_def.name));
+    if (!m_db.isOpen() || !m_db.tableExists(m_def.name))
+        return fail(QStringLiteral("The table %1 is missing").arg(m_def.name));
+    resolveOrder();
+    m_state = State::Browse;
+    first();
+    return true;
+}
+
+void Cursor::close()
+{
+    m_state = State::Inactive;
+    m_rows.clear();
+    m_pos = -1;
+    m_eof = m_bof = true;
+}
+
+bool Cursor::setIndexName(const QString &index)
+{
+    const IndexDef *i = m_def.index(index);
+    if (!i)
+        return fail(QStringLiteral("Unknown index %1 of %2").arg(index, m_def.name));
+    const bool had = isOpen() && hasRecord();
+    const QVariantList rk = had ? rowKeyOf(m_rows[m_pos]) : QVariantList();
+    m_index = *i;
+    resolveOrder();
+    if (!isOpen())
+        return true;
+    if (!had)
+        return first();
+    bool found = false;
+    const Row row = readByRowKey(rk, &found);
+    return found ? reposition(keyOf(row), false) : first();
+}
+
+QString Cursor::selectList() const
+{
+    QStringList cols;
+    for (const FieldDef &f : m_def.fields)
+        cols << m_db.quote(f.name);
+    return cols.join(QLatin1String(", "));
+}
+
+Cursor::Where Cursor::compareKey(const QVariantList &vals, const QStringList &fields, const char *opAsc,
+                                 const char *opDesc) const
+{
+    Where w;
+    const int n = std::min<int>(vals.size(), fields.size());
+    if (n == 0)
+        return w;
+    QStringList lhs, rhs;
+    for (int i = 0; i < n; ++i) {
+        const FieldDef *f = m_def.field(fields[i]);
+        lhs << m_db.quote(fields[i]);
+        rhs << QStringLiteral("?");
+        w.binds << (f ? m_db.toSql(*f, vals[i]) : vals[i]);
+    }
+    const QLatin1String op(m_index.descending ? opDesc : opAsc);
+    w.sql = QStringLiteral("(%1) %2 (%3)").arg(lhs.join(QLatin1String(", ")), op, rhs.join(QLatin1String(", ")));
+    return w;
+}
+
+Cursor::Where Cursor::baseWhere() const
+{
+    Where w;
+    QStringList parts;
+    auto add = [&](const Where &x) {
+        if (x.sql.isEmpty())
+            return;
+        parts << x.sql;
+        w.binds << x.binds;
+    };
+    if (m_master) {
+        if (m_masterEmpty)
+            parts << QStringLiteral("1 = 0");
+        else
+            for (int i = 0; i < m_masterValues.size() && i < m_index.keys.size(); ++i)
+                add(compareKey({m_masterValues[i]}, {m_index.keys[i]}, "=", "="));
+    }
+    if (m_rangeActive) {
+        add(compareKey(m_rangeStart, m_order, ">=", "<="));
+        add(compareKey(m_rangeEnd, m_order, "<=", ">="));
+    }
+    w.sql = parts.join(QLatin1String(" AND "));
+    return w;
+}
+
+bool Cursor::fetch(Dir dir, const Where &extra, int limit, QVector<Row> *out)
+{
+    out->clear();
+    const bool reverse = (dir == Dir::Backward) != m_index.descending;
+    QStringList order;
+    for (const QString &f : std::as_const(m_order))
+        order << m_db.quote(f) + (reverse ? QLatin1String(" DESC") : QLatin1String(" ASC"));
+    Where cont; // after the last row of a batch that was filtered out whole
+    for (;;) {
+        const Where base = baseWhere();
+        QStringList conds;
+        QVariantList binds;
+        if (!base.sql.isEmpty()) {
+            conds << base.sql;
+            binds << base.binds;
+        }
+        for (const Where *w : {&extra, static_cast<const Where *>(&cont)}) {
+            if (!w->sql.isEmpty()) {
+                conds << w->sql;
+                binds << w->binds;
+            }
+        }
+        QString sql = QStringLiteral("SELECT %1 FROM %2").arg(selectList(), m_db.quote(m_def.name));
+        if (!conds.isEmpty())
+            sql += QStringLiteral(" WHERE ") + conds.join(QLatin1String(" AND "));
+        sql += QStringLiteral(" ORDER BY ") + order.join(QLatin1String(", "));
+        sql += QStringLiteral(" LIMIT %1").arg(limit);
+        QSqlQuery q(m_db.sql());
+        q.setForwardOnly(true);
+        if (!q.prepare(sql))
+            return fail(q.lastError().text());
+        for (const QVariant &b : std::as_const(binds))
+            q.addBindValue(b);
+        if (!q.exec())
+            return fail(q.lastError().text());
+        int raw = 0;
+        Row last;
+        while (q.next()) {
+            Row row(m_def.fields.size());
+            for (int i = 0; i < row.size(); ++i)
+                row[i] = m_db.fromSql(m_def.fields[i], q.value(i));
+            ++raw;
+            if (!m_filter || m_filter(row))
+                out->append(row);
+            last = std::move(row);
+        }
+        q.finish();
+        if (!out->isEmpty() || raw < limit || !m_filter)
+            return true;
+        // Every row of a full batch was filtered out: go on after it.
+        cont = compareKey(keyOf(last), m_order, dir == Dir::Forward ? ">" : "<", dir == Dir::Forward ? "<" : ">");
+    }
+}
+
+bool Cursor::standFrom(Dir dir, const Where &extra)
+{
+    QVector<Row> batch;
+    if (!fetch(dir, extra, kFirstBatch, &batch) || batch.isEmpty())
+        return false;
+    m_batch = kFirstBatch * 4;
+    if (dir == Dir::Backward)
+        std::reverse(batch.begin(), batch.end());
+    m_rows = std::move(batch);
+    m_pos = dir == Dir::Forward ? 0 : int(m_rows.size()) - 1;
+    m_seenGeneration = m_db.generation(m_def.name);
+    m_eof = m_bof = false;
+    return true;
+}
+
+Cursor::Bookmark Cursor::keyOf(const Row &row) const
+{
+    Bookmark k;
+    for (int fi : m_orderFields)
+        k << row.value(fi);
+    return k;
+}
+
+QVariantList Cursor::rowKeyOf(const Row &row) const
+{
+    QVariantList k;
+    for (int fi : m_rowKeyFields)
+        k << row.value(fi);
+    return k;
+}
+
+Cursor::Row Cursor::readByRowKey(const QVariantList &rowKey, bool *found)
+{
+    *found = false;
+    QStringList conds;
+    QVariantList binds;
+    for (int i = 0; i < m_rowKeyFields.size(); ++i) {
+        const FieldDef &f = m_def.fields[m_rowKeyFields[i]];
+        conds << m_db.quote(f.name) + QStringLiteral(" = ?");
+        binds << m_db.toSql(f, rowKey.value(i));
+    }
+    QSqlQuery q(m_db.sql());
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                  .arg(selectList(), m_db.quote(m_def.name), conds.join(QLatin1String(" AND "))));
+    for (const QVariant &b : std::as_const(binds))
+        q.addBindValue(b);
+    Row row;
+    if (q.exec() && q.next()) {
+        row.resize(m_def.fields.size());
+        for (int i = 0; i < row.size(); ++i)
+            row[i] = m_db.fromSql(m_def.fields[i], q.value(i));
+        *found = true;
+    } else if (q.lastError().isValid()) {
+        m_error = q.lastError().text();
+    }
+    return row;
+}
+
+void Cursor::afterMove()
+{
+    for (Cursor *d : std::as_const(m_details))
+        d->syncWithMaster();
+}
+
+void Cursor::syncWithMaster()
+{
+    if (!m_master || !isOpen())
+        return;
+    const bool empty = !m_master->hasRecord();
+    QVariantList vals;
+    if (!empty)
+        for (const QString &f : std::as_const(m_masterFields))
+            vals << m_master->value(f);
+    if (empty == m_masterEmpty && vals == m_masterValues && !m_rows.isEmpty())
+        return;
+    m_masterEmpty = empty;
+    m_masterValues = vals;
+    if (!standFrom(Dir::Forward, {})) {
+        m_rows.clear();
+        m_pos = -1;
+        m_eof = m_bof = true;
+    } else {
+        m_bof = true;
+    }
+    afterMove();
+}
+
+bool Cursor::ensureFresh()
+{
+    syncWithMaster();
+    if (m_db.generation(m_def.name) == m_seenGeneration || !hasRecord())
+        return true;
+    // Another cursor wrote to the table: buffered rows may be stale.
+    const Bookmark mark = keyOf(m_rows[m_pos]);
+    const bool eof = m_eof, bof = m_bof;
+    reposition(mark, false);
+    if (hasRecord() && keyOf(m_rows[m_pos]) == mark) {
+        m_eof = eof;
+        m_bof = bof;
+    }
+    return true;
+}
+
+bool Cursor::reposition(const Bookmark &mark, bool exactOnly)
+{
+    QVector<Row> batch;
+    const Where at = compareKey(mark, m_order, ">=", "<=");
+    if (!fetch(Dir::Forward, at, kFirstBatch, &batch))
+        return false;
+    const bool exact = !batch.isEmpty() && keyOf(batch.first()) == mark;
+    if (exactOnly && !exact)
+        return false;
+    if (batch.isEmpty()) {
+        // Nothing at or after: stand on the last record.
+        if (!standFrom(Dir::Backward, {})) {
+            m_rows.clear();
+            m_pos = -1;
+            m_eof = m_bof = true;
+            afterMove();
+            return false;
+        }
+        m_eof = true;
+        afterMove();
+        return false;
+    }
+    m_rows = std::move(batch);
+    m_pos = 0;
+    m_batch = kFirstBatch * 4;
+    m_seenGeneration = m_db.generation(m_def.name);
+    m_eof = m_bof = false;
+    afterMove();
+    return exact;
+}
+
+bool Cursor::first()
+{
+    if (!isOpen())
+        return fail(QStringLiteral("The cursor is not open"));
+    if (m_master) {
+        const bool empty = !m_master->hasRecord();
+        m_masterEmpty = empty;
+        m_masterValues.clear();
+        if (!empty)
+            for (const QString &f : std::as_const(m_masterFields))
+                m_masterValues << m_master->value(f);
+    }
+    const bool ok = standFrom(Dir::Forward, {});
+    if (!ok) {
+        m_rows.clear();
+        m_pos = -1;
+        m_eof = true;
+    }
+    m_bof = true;
+    afterMove();
+    return ok;
+}
+
+bool Cursor::last()
+{
+    if (!isOpen())
+        return fail(QStringLiteral("The cursor is not open"));
+    syncWithMaster();
+    const bool ok = standFrom(Dir::Backward, {});
+    if (!ok) {
+        m_rows.clear();
+        m_pos = -1;
+        m_bof = true;
+    }
+    m_eof = true;
+    afterMove();
+    return ok;
+}
+
+bool Cursor::next()
+{
+    if (!isOpen())
+        return false;
+    ensureFresh();
+    if (!hasRecord()) {
+        m_eof = true;
+        return false;
+    }
+    if (m_pos + 1 < m_rows.size()) {
+        ++m_pos;
+        m_bof = false;
+        afterMove();
+        return true;
+    }
+    QVector<Row> batch;
+    if (!fetch(Dir::Forward, compareKey(keyOf(m_rows[m_pos]), m_order, ">", "<"), m_batch, &batch)
+        || batch.isEmpty()) {
+        m_eof = true;
+        return false;
+    }
+    m_batch = std::min(m_batch * 4, kMaxBatch);
+    m_rows = std::move(batch);
+    m_pos = 0;
+    m_bof = false;
+    afterMove();
+    return true;
+}
+
+bool Cursor::prior()
+{
+    if (!isOpen())
+        return false;
+    ensureFresh();
+    if (!hasRecord()) {
+        m_bof = true;
+        return false;
+    }
+    if (m_pos > 0) {
+        --m_pos;
+        m_eof = false;
+        afterMove();
+        return true;
+    }
+    QVector<Row> batch;
+    if (!fetch(Dir::Backward, compareKey(keyOf(m_rows[m_pos]), m_order, "<", ">"), m_batch, &batch)
+        || batch.isEmpty()) {
+        m_bof = true;
+        return false;
+    }
+    m_batch = std::min(m_batch * 4, kMaxBatch);
+    std::reverse(batch.begin(), batch.end());
+    m_rows = std::move(batch);
+    m_pos = int(m_rows.size()) - 1;
+    m_eof = false;
+    afterMove();
+    return true;
+}
+
+int Cursor::moveBy(int n)
+{
+    int moved = 0;
+    while (n > 0 && next()) {
+        --n;
+        ++moved;
+    }
+    while (n < 0 && prior()) {
+        ++n;
+        --moved;
+    }
+    return moved;
+}
+
+bool Cursor::isEmpty()
+{
+    if (!isOpen())
+        return true;
+    ensureFresh();
+    if (hasRecord())
+        return false;
+    QVector<Row> batch;
+    return !fetch(Dir::Forward, {}, 1, &batch) || batch.isEmpty();
+}
+
+bool Cursor::findKey(const QVariantList &values)
+{
+    if (!isOpen() || values.isEmpty())
+        return false;
+    syncWithMaster();
+    Where eq;
+    QStringList conds;
+    for (int i = 0; i < values.size() && i < m_order.size(); ++i) {
+        const Where w = compareKey({values[i]}, {m_order[i]}, "=", "=");
+        conds << w.sql;
+        eq.binds << w.binds;
+    }
+    eq.sql = conds.join(QLatin1String(" AND "));
+    QVector<Row> batch;
+    if (!fetch(Dir::Forward, eq, 1, &batch) || batch.isEmpty())
+        return false;
+    m_rows = std::move(batch);
+    m_pos = 0;
+    m_batch = kFirstBatch;
+    m_seenGeneration = m_db.generation(m_def.name);
+    m_eof = m_bof = false;
+    afterMove();
+    return true;
+}
+
+bool Cursor::findNearest(const QVariantList &values)
+{
+    if (!isOpen())
+        return false;
+    syncWithMaster();
+    if (!standFrom(Dir::Forward, compareKey(values, m_order, ">=", "<="))) {
+        last();
+        m_eof = true;
+        return false;
+    }
+    afterMove();
+    return true;
+}
+
+bool Cursor::setRange(const QVariantList &start, const QVariantList &end)
+{
+    m_rangeActive = true;
+    m_rangeStart = start;
+    m_rangeEnd = end;
+    return isOpen() ? first() : false;
+}
+
+bool Cursor::cancelRange()
+{
+    const bool had = hasRecord();
+    const Bookmark mark = had ? keyOf(m_rows[m_pos]) : Bookmark();
+    m_rangeActive = false;
+    m_rangeStart.clear();
+    m_rangeEnd.clear();
+    if (!isOpen())
+        return false;
+    return had ? reposition(mark, false) : first();
+}
+
+bool Cursor::locate(const QString &field, const QVariant &value)
+{
+    if (!isOpen() || m_def.fieldIndex(field) < 0)
+        return false;
+    syncWithMaster();
+    const Where w = compareKey({value}, {field}, "=", "=");
+    if (!standFrom(Dir::Forward, w))
+        return false;
+    // Later rows of the batch need not match: keep only the found one.
+    m_rows.resize(1);
+    afterMove();
+    return true;
+}
+
+bool Cursor::gotoCurrent(const Cursor &other)
+{
+    if (!isOpen() || !other.hasRecord() || other.m_def.name.compare(m_def.name, Qt::CaseInsensitive) != 0)
+        return false;
+    return reposition(keyOf(other.currentRow()), true);
+}
+
+Cursor::Bookmark Cursor::bookmark() const
+{
+    return hasRecord() ? keyOf(m_rows[m_pos]) : Bookmark();
+}
+
+bool Cursor::gotoBookmark(const Bookmark &mark)
+{
+    if (!isOpen() || mark.isEmpty())
+        return false;
+    return reposition(mark, false);
+}
+
+bool Cursor::refresh()
+{
+    if (!isOpen())
+        return false;
+    if (!hasRecord())
+        return first();
+    const Bookmark mark = keyOf(m_rows[m_pos]);
+    return reposition(mark, false);
+}
+
+void Cursor::setFilter(Filter f)
+{
+    m_filter = std::move(f);
+    if (isOpen())
+        first();
+}
+
+void Cursor::setMaster(Cursor *master, const QStringList &masterFields)
+{
+    if (m_master)
+        m_master->m_details.removeAll(this);
+    m_master = master;
+    m_masterFields = masterFields;
+    m_masterValues.clear();
+    if (master)
+        master->m_details << this;
+    if (isOpen())
+        first();
+}
+
+QVariant Cursor::value(int fi) const
+{
+    if (fi < 0 || fi >= m_def.fields.size())
+        return QVariant();
+    if (m_state == State::Edit || m_state == State::Insert)
+        return m_buffer.value(fi);
+    if (!hasRecord())
+        return m_db.defaultValue(m_def.fields[fi]);
+    return m_rows[m_pos].value(fi);
+}
+
+QVariant Cursor::value(const QString &field) const
+{
+    return value(m_def.fieldIndex(field));
+}
+
+Cursor::Row Cursor::currentRow() const
+{
+    if (m_state == State::Edit || m_state == State::Insert)
+        return m_buffer;
+    return hasRecord() ? m_rows[m_pos] : Row();
+}
+
+bool Cursor::setValue(const QString &field, const QVariant &v)
+{
+    const int fi = m_def.fieldIndex(field);
+    if (fi < 0)
+        return fail(QStringLiteral("Unknown field %1 of %2").arg(field, m_def.name));
+    if (m_state != State::Edit && m_state != State::Insert)
+        return fail(QStringLiteral("%1 is not in edit or insert mode").arg(m_def.name));
+    const FieldDef &f = m_def.fields[fi];
+    m_buffer[fi] = m_db.fromSql(f, m_db.toSql(f, v));
+    m_dirty.insert(fi);
+    return true;
+}
+
+bool Cursor::edit()
+{
+    if (m_state == State::Edit)
+        return true;
+    if (m_state != State::Browse || !hasRecord())
+        return fail(QStringLiteral("No current record of %1 to edit").arg(m_def.name));
+    bool found = false;
+    const Row fresh = readByRowKey(rowKeyOf(m_rows[m_pos]), &found);
+    if (!found)
+        return fail(QStringLiteral("The record of %1 was deleted by another user").arg(m_def.name));
+    m_rows[m_pos] = fresh;
+    m_buffer = fresh;
+    m_editRowKey = rowKeyOf(fresh);
+    m_dirty.clear();
+    m_state = State::Edit;
+    return true;
+}
+
+bool Cursor::insert()
+{
+    if (m_state == State::Inactive)
+        return fail(QStringLiteral("The cursor is not open"));
+    if (m_state != State::Browse)
+        cancel();
+    m_buffer = Row(m_def.fields.size());
+    for (int i = 0; i < m_buffer.size(); ++i)
+        m_buffer[i] = m_db.defaultValue(m_def.fields[i]);
+    m_dirty.clear();
+    m_state = State::Insert;
+    return true;
+}
+
+void Cursor::cancel()
+{
+    if (m_state == State::Edit || m_state == State::Insert)
+        m_state = State::Browse;
+    m_buffer.clear();
+    m_dirty.clear();
+}
+
+bool Cursor::post()
+{
+    m_error.clear();
+    if (m_state != State::Edit && m_state != State::Insert)
+        return fail(QStringLiteral("%1 is not in edit or insert mode").arg(m_def.name));
+    QSqlQuery q(m_db.sql());
+    const int ai = m_def.autoIncField();
+    if (m_state == State::Insert) {
+        QStringList cols, marks;
+        QVariantList binds;
+        for (int i = 0; i < m_def.fields.size(); ++i) {
+            if (i == ai && m_buffer[i].toInt() == 0)
+                continue;
+            cols << m_db.quote(m_def.fields[i].name);
+            marks << QStringLiteral("?");
+            binds << m_db.toSql(m_def.fields[i], m_buffer[i]);
+        }
+        QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                          .arg(m_db.quote(m_def.name), cols.join(QLatin1String(", ")), marks.join(QLatin1String(", ")));
+        const bool returning = ai >= 0 && m_db.backend() == Backend::PostgreSQL;
+        if (returning)
+            sql += QStringLiteral(" RETURNING ") + m_db.quote(m_def.fields[ai].name);
+        if (!q.prepare(sql))
+            return fail(q.lastError().text());
+        for (const QVariant &b : std::as_const(binds))
+            q.addBindValue(b);
+        if (!q.exec())
+            return fail(QStringLiteral("Cannot add the record to %1: %2").arg(m_def.name, q.lastError().text()));
+        if (ai >= 0) {
+            if (returning && q.next())
+                m_buffer[ai] = q.value(0).toInt();
+            else if (!returning)
+                m_buffer[ai] = q.lastInsertId().toInt();
+        }
+        q.finish();
+    } else {
+        if (!m_dirty.isEmpty()) {
+            QStringList sets, conds;
+            QVariantList binds;
+            for (int i = 0; i < m_def.fields.size(); ++i) {
+                if (!m_dirty.contains(i))
+                    continue;
+                sets << m_db.quote(m_def.fields[i].name) + QStringLiteral(" = ?");
+                binds << m_db.toSql(m_def.fields[i], m_buffer[i]);
+            }
+            for (int k = 0; k < m_rowKeyFields.size(); ++k) {
+                const FieldDef &f = m_def.fields[m_rowKeyFields[k]];
+                conds << m_db.quote(f.name) + QStringLiteral(" = ?");
+                binds << m_db.toSql(f, m_editRowKey.value(k));
+            }
+            if (!q.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                               .arg(m_db.quote(m_def.name), sets.join(QLatin1String(", ")),
+                                    conds.join(QLatin1String(" AND ")))))
+                return fail(q.lastError().text());
+            for (const QVariant &b : std::as_const(binds))
+                q.addBindValue(b);
+            if (!q.exec())
+                return fail(QStringLiteral("Cannot save the record of %1: %2").arg(m_def.name, q.lastError().text()));
+            if (q.numRowsAffected() == 0)
+                return fail(QStringLiteral("The record of %1 was deleted by another user").arg(m_def.name));
+            q.finish();
+        }
+    }
+    const Row saved = m_buffer;
+    m_state = State::Browse;
+    m_buffer.clear();
+    m_dirty.clear();
+    m_db.touch(m_def.name);
+    reposition(keyOf(saved), false);
+    return true;
+}
+
+bool Cursor::remove()
+{
+    m_error.clear();
+    if (m_state == State::Edit || m_state == State::Insert)
+        cancel();
+    if (m_state != State::Browse || !hasRecord())
+        return fail(QStringLiteral("No current record of %1 to delete").arg(m_def.name));
+    const Row row = m_rows[m_pos];
+    QStringList conds;
+    QVariantList binds;
+    const QVariantList rk = rowKeyOf(row);
+    for (int k = 0; k < m_rowKeyFields.size(); ++k) {
+        const FieldDef &f = m_def.fields[m_rowKeyFields[k]];
+        conds << m_db.quote(f.name) + QStringLiteral(" = ?");
+        binds << m_db.toSql(f, rk.value(k));
+    }
+    QSqlQuery q(m_db.sql());
+    q.prepare(QStringLiteral("DELETE FROM %1 WHERE %2").arg(m_db.quote(m_def.name), conds.join(QLatin1String(" AND "))));
+    for (const QVariant &b : std::as_const(binds))
+        q.addBindValue(b);
+    if (!q.exec())
+        return fail(QStringLiteral("Cannot delete the record of %1: %2").arg(m_def.name, q.lastError().text()));
+    q.finish();
+    m_db.touch(m_def.name);
+    // Stand on the record that followed it.
+    QVector<Row> batch;
+    if (fetch(Dir::Forward, compareKey(keyOf(row), m_order, ">", "<"), kFirstBatch, &batch) && !batch.isEmpty()) {
+        m_rows = std::move(batch);
+        m_pos = 0;
+        m_seenGeneration = m_db.generation(m_def.name);
+        m_eof = false;
+        afterMove();
+    } else {
+        last();
+    }
+    return true;
+}
+
+} // namespace orv

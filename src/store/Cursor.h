@@ -1,0 +1,154 @@
+#pragma once
+
+#include "Database.h"
+
+#include <QSet>
+#include <functional>
+
+namespace orv {
+
+// A cursor on one table through one named index: keyset queries in index
+// order, fetched in growing batches, so finding one row reads one row and a
+// range streams without a query per row. Writes go through the edit buffer
+// (Edit/Insert, setValue, Post) and update only the fields that changed, so
+// two stations editing different fields of one record keep both changes.
+class Cursor {
+public:
+    enum class State { Inactive, Browse, Edit, Insert };
+    using Row = QVector<QVariant>;
+    using Bookmark = QVariantList; // the ordering key of a row
+    using Filter = std::function<bool(const Row &)>; // row in field order
+
+    Cursor(Database &db, const QString &table, const QString &index = QStringLiteral("SeqIdx"));
+    ~Cursor();
+    Cursor(const Cursor &) = delete;
+    Cursor &operator=(const Cursor &) = delete;
+
+    // Opens on the first record (or empty). False when the table or index
+    // is not known or the table is missing.
+    bool open();
+    void close();
+    bool isOpen() const { return m_state != State::Inactive; }
+    State state() const { return m_state; }
+    const QString &tableName() const { return m_def.name; }
+    const QString &indexName() const { return m_index.name; }
+    // Switches the index, keeping the current record.
+    bool setIndexName(const QString &index);
+    const TableDef &def() const { return m_def; }
+    int fieldIndex(const QString &field) const { return m_def.fieldIndex(field); }
+    Database &database() const { return m_db; }
+
+    // Navigation. Each returns whether the cursor stands on a record.
+    bool first();
+    bool last();
+    bool next(); // at the end: stays on the last record and sets eof
+    bool prior(); // at the start: stays on the first record and sets bof
+    int moveBy(int n); // records actually moved, signed
+    bool eof() const { return m_eof; }
+    bool bof() const { return m_bof; }
+    bool isEmpty();
+    bool hasRecord() const { return m_pos >= 0 && m_pos < m_rows.size(); }
+
+    // Stands on the first record whose leading key fields equal values; when
+    // none, stays where it was and returns false.
+    bool findKey(const QVariantList &values);
+    // Stands on the first record at or after values in index order; eof when
+    // none.
+    bool findNearest(const QVariantList &values);
+    // Only keys within the inclusive bounds (in index order) are seen; the
+    // cursor stands on the first.
+    bool setRange(const QVariantList &start, const QVariantList &end);
+    bool cancelRange();
+    bool hasRange() const { return m_rangeActive; }
+    // First record in index order, from the first, whose field equals value.
+    bool locate(const QString &field, const QVariant &value);
+    bool gotoCurrent(const Cursor &other);
+    Bookmark bookmark() const;
+    bool gotoBookmark(const Bookmark &mark);
+    // Re-reads the current record and drops buffered ones.
+    bool refresh();
+    void setFilter(Filter f);
+
+    // Master and detail: this cursor's leading index fields follow the
+    // master's current values of masterFields.
+    void setMaster(Cursor *master, const QStringList &masterFields = {QStringLiteral("Seq")});
+
+    // Field access: the edit buffer while editing, else the current record.
+    QVariant value(const QString &field) const;
+    QVariant value(int field) const;
+    int asInt(const QString &field) const { return value(field).toInt(); }
+    double asDouble(const QString &field) const { return value(field).toDouble(); }
+    bool asBool(const QString &field) const { return value(field).toBool(); }
+    QString asString(const QString &field) const { return value(field).toString(); }
+    QByteArray asBytes(const QString &field) const { return value(field).toByteArray(); }
+    // Sets a field in the edit buffer; false outside Edit/Insert or for an
+    // unknown field. Strings are cut to their width, byte arrays sized.
+    bool setValue(const QString &field, const QVariant &v);
+    Row currentRow() const;
+
+    bool edit();
+    bool insert();
+    bool append() { return insert(); }
+    bool post();
+    void cancel();
+    bool remove(); // Delete: stands on the next record, or the prior at the end
+
+    QString lastError() const { return m_error; }
+
+private:
+    struct Where {
+        QString sql;
+        QVariantList binds;
+    };
+    enum class Dir { Forward, Backward };
+
+    void resolveOrder();
+    QString selectList() const;
+    Where baseWhere() const;
+    Where compareKey(const QVariantList &vals, const QStringList &fields, const char *opAsc, const char *opDesc) const;
+    bool fetch(Dir dir, const Where &extra, int limit, QVector<Row> *out);
+    bool standFrom(Dir dir, const Where &extra); // replace buffer with the first batch
+    Bookmark keyOf(const Row &row) const;
+    QVariantList rowKeyOf(const Row &row) const;
+    void afterMove();
+    void syncWithMaster();
+    bool ensureFresh();
+    bool fail(const QString &message);
+    bool reposition(const Bookmark &mark, bool exactOnly);
+    Row readByRowKey(const QVariantList &rowKey, bool *found);
+
+    Database &m_db;
+    TableDef m_def;
+    IndexDef m_index;
+    QStringList m_order; // index keys then row key fields
+    QVector<int> m_orderFields;
+    QStringList m_rowKey;
+    QVector<int> m_rowKeyFields;
+    State m_state = State::Inactive;
+
+    QVector<Row> m_rows; // buffered rows in index order
+    int m_pos = -1;
+    bool m_eof = true;
+    bool m_bof = true;
+    bool m_moreForward = false;
+    bool m_moreBackward = false;
+    int m_batch = 16;
+    quint64 m_seenGeneration = 0;
+
+    bool m_rangeActive = false;
+    QVariantList m_rangeStart, m_rangeEnd;
+    Filter m_filter;
+
+    Cursor *m_master = nullptr;
+    QStringList m_masterFields;
+    QVariantList m_masterValues;
+    bool m_masterEmpty = false;
+    QVector<Cursor *> m_details;
+
+    Row m_buffer; // edit buffer
+    QVariantList m_editRowKey;
+    QSet<int> m_dirty;
+    QString m_error;
+};
+
+} // namespace orv

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "TableDef.h"
+
+#include <QHash>
+#include <QSqlDatabase>
+#include <QVariant>
+
+namespace orv {
+
+enum class Backend { SQLite, PostgreSQL };
+
+// Where a data folder keeps its tables: the SQLite file in the folder, or a
+// PostgreSQL schema named by the folder's connection file.
+struct ConnectionInfo {
+    Backend backend = Backend::SQLite;
+    QString sqliteFile;
+    QString host;
+    int port = 5432;
+    QString database;
+    QString schema;
+    QString user;
+
+    static constexpr const char *kSqliteFileName = "Orvanel.db";
+    static constexpr const char *kConnectionFileName = "connection.ini";
+
+    // Reads the folder's connection file when it has one; a bad file is an error.
+    static bool forFolder(const QString &folder, ConnectionInfo *out, QString *error);
+    // Writes the folder's connection file (never a password).
+    bool writeConnectionFile(const QString &folder, QString *error) const;
+};
+
+// One open store of one data folder. Holds a QSqlDatabase connection of its
+// own, so two folders can be open side by side.
+class Database {
+public:
+    Database();
+    ~Database();
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    bool open(const ConnectionInfo &info, QString *error);
+    void close();
+    bool isOpen() const { return m_open; }
+    Backend backend() const { return m_info.backend; }
+    const ConnectionInfo &info() const { return m_info; }
+    QSqlDatabase &sql() { return m_db; }
+
+    // One transaction for the whole database. Starting one also serializes
+    // document saves per data folder across processes and stations.
+    bool startTransaction(QString *error = nullptr);
+    bool commit(QString *error = nullptr);
+    bool rollback();
+    bool inTransaction() const { return m_inTransaction; }
+
+    // Tables and their stored dictionaries.
+    QStringList tables(); // our tables, by stored dictionary
+    bool tableExists(const QString &table);
+    bool readStoredDictionary(const QString &table, TableDef *out, QString *error = nullptr);
+    // 0 on success, else an error code (1 exists, 2 SQL failure).
+    int createTable(const TableDef &def, QString *error = nullptr);
+    // fieldMap: one "NewName=StoredName" line per kept field. Runs in its own
+    // transaction (or the active one); a failure leaves the table as it was.
+    bool restructureTable(const TableDef &def, const QStringList &fieldMap, QString *error = nullptr);
+    bool dropTable(const QString &table, QString *error = nullptr);
+    qint64 rowCount(const QString &table);
+
+    // True when the store holds tables that are not ours (a file or schema
+    // of some other program) and so must not be written.
+    bool holdsForeignTables(QString *error);
+
+    // SQL helpers for code that builds statements from dictionaries.
+    QString quote(const QString &ident) const;
+    QString columnType(const TableDef &def, int field) const;
+    QVariant toSql(const FieldDef &f, const QVariant &v) const;
+    QVariant fromSql(const FieldDef &f, const QVariant &v) const;
+    QVariant defaultValue(const FieldDef &f) const;
+    bool exec(const QString &sql, QString *error = nullptr, const QVariantList &binds = {});
+
+    // Increases on every write to a table through this connection; cursors
+    // re-read their buffered rows when it moved.
+    quint64 generation(const QString &table) const { return m_generation.value(table.toLower()); }
+    void touch(const QString &table) { ++m_generation[table.toLower()]; }
+
+    static constexpr const char *kDictionaryTable = "OrvanelDictionary";
+
+private:
+    bool ensureDictionaryTable(QString *error);
+    bool createTableSql(const TableDef &def, const QString &sqlName, QString *error);
+    bool createIndexesSql(const TableDef &def, QString *error);
+    bool writeDictionary(const TableDef &def, QString *error);
+
+    ConnectionInfo m_info;
+    QSqlDatabase m_db;
+    QString m_connectionName;
+    bool m_open = false;
+    bool m_inTransaction = false;
+    QHash<QString, quint64> m_generation;
+};
+
+} // namespace orv
