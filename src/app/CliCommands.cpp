@@ -1,14 +1,313 @@
 #include "CliCommands.h"
 
+#include "shell/ConsolePrompt.h"
+#include "store/Codecs.h"
+#include "store/Cursor.h"
+#include "store/DataFolder.h"
+#include "store/Database.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTextStream>
 
 namespace orv::cli {
 
+namespace {
+
+const char *const kUsage =
+    "usage: orvanel-cli COMMAND ...\n"
+    "  init FOLDER [--samples]              create, or open and upgrade, a data folder\n"
+    "  tables FOLDER                        each table and its row count\n"
+    "  dump FOLDER TABLE [--format json|csv]  every field of every row\n";
+
+QTextStream &out()
+{
+    static QTextStream s(stdout);
+    return s;
+}
+
+QTextStream &err()
+{
+    static QTextStream s(stderr);
+    return s;
+}
+
+int fail(const QString &message, int code = 1)
+{
+    err() << message << Qt::endl;
+    return code;
+}
+
+QString programFolder()
+{
+    return QCoreApplication::applicationDirPath();
+}
+
+// Opens the store of an existing data folder without creating or upgrading
+// anything: for commands that only read.
+bool openExisting(const QString &folder, Database &db, QString *error)
+{
+    const QFileInfo fi(folder);
+    if (!fi.isDir()) {
+        *error = QStringLiteral("%1 is not a folder").arg(QDir::toNativeSeparators(folder));
+        return false;
+    }
+    ConnectionInfo info;
+    if (!ConnectionInfo::forFolder(folder, &info, error))
+        return false;
+    if (info.backend == Backend::SQLite && !QFileInfo::exists(info.sqliteFile)) {
+        *error = QStringLiteral("%1 is not a data folder: it has no %2 (run init first)")
+                     .arg(QDir::toNativeSeparators(folder), QLatin1String(ConnectionInfo::kSqliteFileName));
+        return false;
+    }
+    if (!db.open(info, error))
+        return false;
+    if (db.holdsForeignTables(error)) {
+        *error = QStringLiteral("%1 is not an Orvanel data folder: %2").arg(QDir::toNativeSeparators(folder), *error);
+        return false;
+    }
+    return true;
+}
+
+void printTables(Database &db)
+{
+    for (const QString &t : db.tables())
+        out() << t << '\t' << db.rowCount(t) << '\n';
+    out().flush();
+}
+
+int cmdInit(const QStringList &args)
+{
+    if (args.isEmpty() || args.size() > 2 || (args.size() == 2 && args[1] != QLatin1String("--samples")))
+        return fail(QString::fromLatin1(kUsage), 2);
+    const QString folder = args[0];
+    if (!QFileInfo::exists(folder) && !QDir().mkpath(folder))
+        return fail(QStringLiteral("Cannot create the folder %1").arg(QDir::toNativeSeparators(folder)));
+    ConsolePrompt prompt;
+    prompt.setAnswer(QStringLiteral("Do you want to get sample chart of account ?"), args.size() == 2);
+    DataFolder df(prompt);
+    DataFolder::Options options;
+    options.programFolder = programFolder();
+    QString error;
+    if (!df.open(folder, options, &error))
+        return fail(error);
+    out() << "Opened " << QDir::toNativeSeparators(df.dataPath()) << '\n';
+    printTables(df.db());
+    return 0;
+}
+
+int cmdTables(const QStringList &args)
+{
+    if (args.size() != 1)
+        return fail(QString::fromLatin1(kUsage), 2);
+    Database db;
+    QString error;
+    if (!openExisting(args[0], db, &error))
+        return fail(error);
+    printTables(db);
+    return 0;
+}
+
+QJsonValue dateValue(double d)
+{
+    if (d == 0)
+        return QJsonValue::Null;
+    const QDateTime dt = fromDateTimeDouble(d);
+    if (!dt.isValid())
+        return d;
+    if (dt.time() == QTime(0, 0))
+        return dt.date().toString(Qt::ISODate);
+    return dt.toString(Qt::ISODateWithMs);
+}
+
+QJsonArray numbers(const QVector<int> &v)
+{
+    QJsonArray a;
+    for (int x : v)
+        a.append(x);
+    return a;
+}
+
+// One row as JSON: packed fields decoded, blobs in base64.
+QJsonObject rowToJson(const Cursor &c)
+{
+    const TableDef &def = c.def();
+    QJsonObject o;
+    for (int i = 0; i < def.fields.size(); ++i) {
+        const FieldDef &f = def.fields[i];
+        const QVariant v = c.value(i);
+        switch (f.type) {
+        case FieldType::Boolean:
+            o.insert(f.name, v.toBool());
+            break;
+        case FieldType::Byte:
+        case FieldType::Int32:
+        case FieldType::AutoInc:
+            o.insert(f.name, v.toInt());
+            break;
+        case FieldType::Double:
+            o.insert(f.name, v.toDouble());
+            break;
+        case FieldType::DateTime:
+            o.insert(f.name, dateValue(v.toDouble()));
+            break;
+        case FieldType::ShortString:
+        case FieldType::WideString:
+            o.insert(f.name, v.toString());
+            break;
+        case FieldType::ByteArray: {
+            const QByteArray b = v.toByteArray();
+            if (f.name == QLatin1String("Subs")) {
+                o.insert(f.name, numbers(decodeSubs(b, c.asInt(QStringLiteral("SubCount")))));
+            } else if (f.name == QLatin1String("Permissions")) {
+                const Permissions p = Permissions::fromBytes(b);
+                QVector<int> granted;
+                for (int r = 0; r < Permissions::kRights; ++r)
+                    if (p.has(r))
+                        granted << r;
+                o.insert(f.name, numbers(granted));
+            } else if (def.name == QLatin1String("FilePack") && f.name == QLatin1String("Items")) {
+                const PackList pack = PackList::decode(b, c.asBytes(QStringLiteral("Qty")));
+                o.insert(f.name, numbers(pack.items));
+            } else if (def.name == QLatin1String("FilePack") && f.name == QLatin1String("Qty")) {
+                const PackList pack = PackList::decode(c.asBytes(QStringLiteral("Items")), b);
+                o.insert(f.name, numbers(pack.qty));
+            } else if (f.size == StoreArray::kBytes) {
+                const StoreArray a = StoreArray::fromBytes(b);
+                QJsonArray arr;
+                for (int s = 0; s < StoreArray::kStores; ++s)
+                    arr.append(a.at(s));
+                o.insert(f.name, arr);
+            } else {
+                o.insert(f.name, QString::fromLatin1(b.toBase64()));
+            }
+            break;
+        }
+        case FieldType::Blob:
+        case FieldType::BlobGraphic:
+            o.insert(f.name, QString::fromLatin1(v.toByteArray().toBase64()));
+            break;
+        }
+    }
+    return o;
+}
+
+QString csvCell(const QJsonValue &v)
+{
+    QString s;
+    if (v.isNull())
+        s = QString();
+    else if (v.isBool())
+        s = v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    else if (v.isDouble())
+        s = QString::number(v.toDouble(), 'g', 17);
+    else if (v.isArray())
+        s = QString::fromUtf8(QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact));
+    else
+        s = v.toString();
+    if (s.contains(QLatin1Char(',')) || s.contains(QLatin1Char('"')) || s.contains(QLatin1Char('\n'))
+        || s.contains(QLatin1Char('\r'))) {
+        s.replace(QLatin1Char('"'), QLatin1String("\"\""));
+        s = QLatin1Char('"') + s + QLatin1Char('"');
+    }
+    return s;
+}
+
+int cmdDump(const QStringList &args)
+{
+    QStringList rest = args;
+    QString format = QStringLiteral("json");
+    const int fi = rest.indexOf(QStringLiteral("--format"));
+    if (fi >= 0) {
+        if (fi + 1 >= rest.size())
+            return fail(QString::fromLatin1(kUsage), 2);
+        format = rest[fi + 1];
+        rest.remove(fi, 2);
+    }
+    if (rest.size() != 2 || (format != QLatin1String("json") && format != QLatin1String("csv")))
+        return fail(QString::fromLatin1(kUsage), 2);
+    Database db;
+    QString error;
+    if (!openExisting(rest[0], db, &error))
+        return fail(error);
+    TableDef def;
+    const QStringList tables = db.tables();
+    QString table;
+    for (const QString &t : tables)
+        if (t.compare(rest[1], Qt::CaseInsensitive) == 0)
+            table = t;
+    if (table.isEmpty() || !db.dictionary(table, &def))
+        return fail(QStringLiteral("No table %1 in %2").arg(rest[1], QDir::toNativeSeparators(rest[0])));
+
+    // Seq order where the table has one, else its first index.
+    QString index = def.indexes.value(0).name;
+    bool backwards = def.indexes.value(0).descending;
+    const int ai = def.autoIncField();
+    for (const IndexDef &idx : def.indexes) {
+        if (ai >= 0 && idx.keys.value(0).compare(def.fields[ai].name, Qt::CaseInsensitive) == 0) {
+            index = idx.name;
+            backwards = idx.descending;
+            break;
+        }
+    }
+    Cursor c(db, table, index);
+    if (!c.open())
+        return fail(c.lastError());
+
+    if (format == QLatin1String("csv")) {
+        QStringList head;
+        for (const FieldDef &f : def.fields)
+            head << csvCell(f.name);
+        out() << head.join(QLatin1Char(',')) << '\n';
+    } else {
+        out() << "[\n";
+    }
+    bool firstRow = true;
+    for (bool ok = backwards ? c.last() : c.first(); ok; ok = backwards ? c.prior() : c.next()) {
+        const QJsonObject o = rowToJson(c);
+        if (format == QLatin1String("csv")) {
+            QStringList cells;
+            for (const FieldDef &f : def.fields)
+                cells << csvCell(o.value(f.name));
+            out() << cells.join(QLatin1Char(',')) << '\n';
+        } else {
+            if (!firstRow)
+                out() << ",\n";
+            out() << QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
+        }
+        firstRow = false;
+    }
+    if (!c.lastError().isEmpty())
+        return fail(c.lastError());
+    if (format == QLatin1String("json"))
+        out() << (firstRow ? "]\n" : "\n]\n");
+    out().flush();
+    return 0;
+}
+
+} // namespace
+
 int run(const QStringList &args)
 {
-    QTextStream err(stderr);
-    err << "usage: orvanel-cli COMMAND ...\n";
-    return args.size() > 1 ? 2 : 0;
+    if (args.size() < 2)
+        return fail(QString::fromLatin1(kUsage), 2);
+    const QString cmd = args[1];
+    const QStringList rest = args.mid(2);
+    if (cmd == QLatin1String("init"))
+        return cmdInit(rest);
+    if (cmd == QLatin1String("tables"))
+        return cmdTables(rest);
+    if (cmd == QLatin1String("dump"))
+        return cmdDump(rest);
+    if (cmd == QLatin1String("--help") || cmd == QLatin1String("help")) {
+        out() << kUsage;
+        return 0;
+    }
+    return fail(QStringLiteral("Unknown command %1\n%2").arg(cmd, QString::fromLatin1(kUsage)), 2);
 }
 
 } // namespace orv::cli

@@ -15,10 +15,12 @@ constexpr int kMaxBatch = 1024;
 Cursor::Cursor(Database &db, const QString &table, const QString &index)
     : m_db(db)
 {
-    if (const TableDef *d = tableDef(table))
-        m_def = *d;
-    else
-        m_def.name = table;
+    if (!db.isOpen() || !db.dictionary(table, &m_def)) {
+        if (const TableDef *d = tableDef(table))
+            m_def = *d;
+        else
+            m_def.name = table;
+    }
     if (const IndexDef *i = m_def.index(index))
         m_index = *i;
     else
@@ -685,6 +687,7 @@ bool Cursor::post()
             q.addBindValue(b);
         if (!q.exec())
             return fail(QStringLiteral("Cannot add the record to %1: %2").arg(m_def.name, q.lastError().text()));
+        const bool explicitKey = ai >= 0 && m_buffer[ai].toInt() != 0;
         if (ai >= 0) {
             if (returning && q.next())
                 m_buffer[ai] = q.value(0).toInt();
@@ -692,6 +695,16 @@ bool Cursor::post()
                 m_buffer[ai] = q.lastInsertId().toInt();
         }
         q.finish();
+        if (explicitKey && m_db.backend() == Backend::PostgreSQL) {
+            // An identity column does not advance past keys given by hand.
+            const QString field = m_def.fields[ai].name;
+            QString err;
+            if (!m_db.exec(QStringLiteral("SELECT setval(pg_get_serial_sequence(?, ?), "
+                                          "(SELECT max(%1) FROM %2), true)")
+                               .arg(m_db.quote(field), m_db.quote(m_def.name)),
+                           &err, {m_db.quote(m_def.name), field}))
+                return fail(QStringLiteral("Cannot add the record to %1: %2").arg(m_def.name, err));
+        }
     } else {
         if (!m_dirty.isEmpty()) {
             QStringList sets, conds;

@@ -133,9 +133,9 @@ bool Database::open(const ConnectionInfo &info, QString *error)
                             .arg(info.database, m_db.lastError().text()));
     m_open = true;
     QString err;
-    if (!exec(QStringLiteral("CREATE SCHEMA IF NOT EXISTS %1").arg(quote(info.schema)), &err)
-        || !exec(QStringLiteral("SET search_path TO %1").arg(quote(info.schema)), &err)
-        || !exec(QStringLiteral("SET client_min_messages TO warning"), &err))
+    if (!exec(QStringLiteral("SET client_min_messages TO warning"), &err)
+        || !exec(QStringLiteral("CREATE SCHEMA IF NOT EXISTS %1").arg(quote(info.schema)), &err)
+        || !exec(QStringLiteral("SET search_path TO %1").arg(quote(info.schema)), &err))
         return failOpen(QStringLiteral("Cannot use the schema %1: %2").arg(info.schema, err));
     // Case-insensitive keys: a unique index refuses case variants.
     if (!exec(QStringLiteral("CREATE COLLATION IF NOT EXISTS %1.orvanel_ci "
@@ -158,6 +158,7 @@ void Database::close()
         QSqlDatabase::removeDatabase(m_connectionName);
     }
     m_generation.clear();
+    m_dictionaries.clear();
 }
 
 bool Database::exec(const QString &sql, QString *error, const QVariantList &binds)
@@ -233,6 +234,7 @@ bool Database::rollback()
     // Buffered rows may hold values that were never committed.
     for (auto it = m_generation.begin(); it != m_generation.end(); ++it)
         ++it.value();
+    m_dictionaries.clear();
     return ok;
 }
 
@@ -459,8 +461,23 @@ bool Database::readStoredDictionary(const QString &table, TableDef *out, QString
     return true;
 }
 
+bool Database::dictionary(const QString &table, TableDef *out)
+{
+    const QString key = table.toLower();
+    auto it = m_dictionaries.constFind(key);
+    if (it == m_dictionaries.constEnd()) {
+        TableDef d;
+        if (!readStoredDictionary(table, &d))
+            return false;
+        it = m_dictionaries.insert(key, d);
+    }
+    *out = it.value();
+    return true;
+}
+
 bool Database::writeDictionary(const TableDef &def, QString *error)
 {
+    m_dictionaries.remove(def.name.toLower());
     if (!exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
                   .arg(quote(QLatin1String(kDictionaryTable)), quote(QStringLiteral("TableName"))),
               error, {def.name}))
@@ -600,6 +617,7 @@ bool Database::dropTable(const QString &table, QString *error)
     const bool own = !m_inTransaction;
     if (own && !startTransaction(error))
         return false;
+    m_dictionaries.remove(table.toLower());
     bool ok = exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(quote(table)), error);
     if (ok && tableExists(QLatin1String(kDictionaryTable)))
         ok = exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")

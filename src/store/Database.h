@@ -57,6 +57,9 @@ public:
     QStringList tables(); // our tables, by stored dictionary
     bool tableExists(const QString &table);
     bool readStoredDictionary(const QString &table, TableDef *out, QString *error = nullptr);
+    // The stored dictionary, read once and kept; false when there is none.
+    // Cursors use it, so a table whose upgrade was declined is used as stored.
+    bool dictionary(const QString &table, TableDef *out);
     // 0 on success, else an error code (1 exists, 2 SQL failure).
     int createTable(const TableDef &def, QString *error = nullptr);
     // fieldMap: one "NewName=StoredName" line per kept field. Runs in its own
@@ -96,6 +99,7 @@ private:
     bool m_open = false;
     bool m_inTransaction = false;
     QHash<QString, quint64> m_generation;
+    QHash<QString, TableDef> m_dictionaries;
 };
 
 } // namespace orv

@@ -293,6 +293,19 @@ TEST_P(CursorTest, RollbackUndoesEverything)
     EXPECT_FALSE(acc.first());
 }
 
+TEST_P(CursorTest, KeysGivenByHandAreFollowedByAutomaticOnes)
+{
+    Cursor acc(m_db, QStringLiteral("FileAcc"));
+    ASSERT_TRUE(acc.open());
+    ASSERT_TRUE(acc.insert());
+    acc.setValue(QStringLiteral("Seq"), 40);
+    acc.setValue(QStringLiteral("Code"), QStringLiteral("A"));
+    acc.setValue(QStringLiteral("Num"), 1);
+    ASSERT_TRUE(acc.post()) << acc.lastError().toStdString();
+    EXPECT_EQ(acc.asInt(QStringLiteral("Seq")), 40);
+    EXPECT_EQ(addAccount(acc, QStringLiteral("B"), 2), 41);
+}
+
 ORV_BOTH_BACKENDS(CursorTest);
 
 } // namespace
