@@ -81,7 +81,7 @@ QString StoreFixture::prepareFolder(const QString &path)
         c.schema = QStringLiteral("t_%1_%2_%3")
                        .arg(QCoreApplication::applicationPid())
                        .arg(QRandomGenerator::global()->generate() % 1000000)
-                       .arg(++m_folders);
+                       .arg(m_folders);
         m_schemas << c.schema;
         QString err;
         EXPECT_TRUE(c.writeConnectionFile(path, &err)) << err.toStdString();
@@ -96,7 +96,8 @@ QString StoreFixture::folder() const
 
 QString StoreFixture::makeFolder()
 {
-    return prepareFolder(m_dir->filePath(QStringLiteral("books%1").arg(m_folders + 2)));
+    ++m_folders;
+    return prepareFolder(m_dir->filePath(QStringLiteral("books%1").arg(m_folders + 1)));
 }
 
 ConnectionInfo StoreFixture::info(const QString &f) const
