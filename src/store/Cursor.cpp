@@ -45,9 +45,12 @@ void Cursor::resolveOrder()
 {
     m_order = m_index.keys;
     m_rowKey = m_def.rowKey();
-    for (const QString &k : std::as_const(m_rowKey))
-        if (!m_order.contains(k, Qt::CaseInsensitive))
-            m_order << k;
+    // A unique index orders rows fully; any other one is followed by the
+    // row key, which the stored index carries too.
+    if (!m_index.unique)
+        for (const QString &k : std::as_const(m_rowKey))
+            if (!m_order.contains(k, Qt::CaseInsensitive))
+                m_order << k;
     m_orderFields.clear();
     for (const QString &f : std::as_const(m_order))
         m_orderFields << m_def.fieldIndex(f);
@@ -73,6 +76,7 @@ bool Cursor::open()
 
 void Cursor::close()
 {
+    m_queries.clear();
     m_state = State::Inactive;
     m_rows.clear();
     m_pos = -1;
@@ -88,6 +92,7 @@ bool Cursor::setIndexName(const QString &index)
     const QVariantList rk = had ? rowKeyOf(m_rows[m_pos]) : QVariantList();
     m_index = *i;
     resolveOrder();
+    m_queries.clear();
     if (!isOpen())
         return true;
     if (!had)
@@ -176,12 +181,12 @@ bool Cursor::fetch(Dir dir, const Where &extra, int limit, QVector<Row> *out)
             sql += QStringLiteral(" WHERE ") + conds.join(QLatin1String(" AND "));
         sql += QStringLiteral(" ORDER BY ") + order.join(QLatin1String(", "));
         sql += QStringLiteral(" LIMIT %1").arg(limit);
-        QSqlQuery q(m_db.sql());
-        q.setForwardOnly(true);
-        if (!q.prepare(sql))
-            return fail(q.lastError().text());
-        for (const QVariant &b : std::as_const(binds))
-            q.addBindValue(b);
+        QSqlQuery *qp = prepared(sql);
+        if (!qp)
+            return false;
+        QSqlQuery &q = *qp;
+        for (int i = 0; i < binds.size(); ++i)
+            q.bindValue(i, binds[i]);
         if (!q.exec())
             return fail(q.lastError().text());
         int raw = 0;
@@ -218,6 +223,22 @@ bool Cursor::standFrom(Dir dir, const Where &extra)
     return true;
 }
 
+// Statements are prepared once per cursor and shape, then only bound.
+QSqlQuery *Cursor::prepared(const QString &sql)
+{
+    auto it = m_queries.find(sql);
+    if (it == m_queries.end()) {
+        auto q = std::make_unique<QSqlQuery>(m_db.sql());
+        q->setForwardOnly(true);
+        if (!q->prepare(sql)) {
+            fail(q->lastError().text());
+            return nullptr;
+        }
+        it = m_queries.emplace(sql, std::move(q)).first;
+    }
+    return it->second.get();
+}
+
 Cursor::Bookmark Cursor::keyOf(const Row &row) const
 {
     Bookmark k;
@@ -244,13 +265,14 @@ Cursor::Row Cursor::readByRowKey(const QVariantList &rowKey, bool *found)
         conds << m_db.quote(f.name) + QStringLiteral(" = ?");
         binds << m_db.toSql(f, rowKey.value(i));
     }
-    QSqlQuery q(m_db.sql());
-    q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
-                  .arg(selectList(), m_db.quote(m_def.name), conds.join(QLatin1String(" AND "))));
-    for (const QVariant &b : std::as_const(binds))
-        q.addBindValue(b);
+    QSqlQuery *qp = prepared(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                                 .arg(selectList(), m_db.quote(m_def.name), conds.join(QLatin1String(" AND "))));
     Row row;
+    if (!qp)
+        return row;
+    QSqlQuery &q = *qp;
+    for (int i = 0; i < binds.size(); ++i)
+        q.bindValue(i, binds[i]);
     if (q.exec() && q.next()) {
         row.resize(m_def.fields.size());
         for (int i = 0; i < row.size(); ++i)
@@ -259,6 +281,7 @@ Cursor::Row Cursor::readByRowKey(const QVariantList &rowKey, bool *found)
     } else if (q.lastError().isValid()) {
         m_error = q.lastError().text();
     }
+    q.finish();
     return row;
 }
 

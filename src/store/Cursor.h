@@ -3,7 +3,10 @@
 #include "Database.h"
 
 #include <QSet>
+#include <QSqlQuery>
 #include <functional>
+#include <map>
+#include <memory>
 
 namespace orv {
 
@@ -116,6 +119,7 @@ private:
     bool fail(const QString &message);
     bool reposition(const Bookmark &mark, bool exactOnly);
     Row readByRowKey(const QVariantList &rowKey, bool *found);
+    QSqlQuery *prepared(const QString &sql);
 
     Database &m_db;
     TableDef m_def;
@@ -149,6 +153,7 @@ private:
     QVariantList m_editRowKey;
     QSet<int> m_dirty;
     QString m_error;
+    std::map<QString, std::unique_ptr<QSqlQuery>> m_queries;
 };
 
 } // namespace orv

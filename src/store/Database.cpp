@@ -499,9 +499,15 @@ bool Database::createTableSql(const TableDef &def, const QString &sqlName, QStri
 bool Database::createIndexesSql(const TableDef &def, QString *error)
 {
     for (const IndexDef &idx : def.indexes) {
-        QStringList keys;
-        for (const QString &k : idx.keys)
-            keys << quote(k) + (idx.descending ? QLatin1String(" DESC") : QLatin1String(""));
+        QStringList keys = idx.keys;
+        // Cursors walk a non-unique index in key and row-key order: the
+        // stored index holds both, so a range streams without sorting.
+        if (!idx.unique)
+            for (const QString &k : def.rowKey())
+                if (!keys.contains(k, Qt::CaseInsensitive))
+                    keys << k;
+        for (QString &k : keys)
+            k = quote(k) + (idx.descending ? QLatin1String(" DESC") : QLatin1String(""));
         const QString sql = QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
                                 .arg(idx.unique ? QStringLiteral("UNIQUE ") : QString(),
                                      quote(def.name + QLatin1Char('_') + idx.name), quote(def.name),
@@ -632,6 +638,11 @@ bool Database::dropTable(const QString &table, QString *error)
         return false;
     touch(table);
     return true;
+}
+
+bool Database::analyze(QString *error)
+{
+    return exec(QStringLiteral("ANALYZE"), error);
 }
 
 qint64 Database::rowCount(const QString &table)

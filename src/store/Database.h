@@ -67,6 +67,8 @@ public:
     bool restructureTable(const TableDef &def, const QStringList &fieldMap, QString *error = nullptr);
     bool dropTable(const QString &table, QString *error = nullptr);
     qint64 rowCount(const QString &table);
+    // Refreshes the planner's statistics, after loading many rows.
+    bool analyze(QString *error = nullptr);
 
     // True when the store holds tables that are not ours (a file or schema
     // of some other program) and so must not be written.
