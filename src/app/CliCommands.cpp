@@ -5,9 +5,11 @@
 #include "store/Cursor.h"
 #include "store/DataFolder.h"
 #include "store/Database.h"
+#include "store/Settings.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -22,7 +24,8 @@ const char *const kUsage =
     "usage: orvanel-cli COMMAND ...\n"
     "  init FOLDER [--samples]              create, or open and upgrade, a data folder\n"
     "  tables FOLDER                        each table and its row count\n"
-    "  dump FOLDER TABLE [--format json|csv]  every field of every row\n";
+    "  dump FOLDER TABLE [--format json|csv]  every field of every row\n"
+    "  settings FOLDER [FILE.json]          print the settings, or change and save them\n";
 
 QTextStream &out()
 {
@@ -289,6 +292,40 @@ int cmdDump(const QStringList &args)
     return 0;
 }
 
+int cmdSettings(const QStringList &args)
+{
+    if (args.isEmpty() || args.size() > 2)
+        return fail(QString::fromLatin1(kUsage), 2);
+    QJsonObject changes;
+    if (args.size() == 2) {
+        QFile file(args[1]);
+        if (args[1] == QLatin1String("-") ? !file.open(stdin, QIODevice::ReadOnly) : !file.open(QIODevice::ReadOnly))
+            return fail(QStringLiteral("Cannot read %1: %2").arg(args[1], file.errorString()));
+        QJsonParseError parse;
+        const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &parse);
+        if (parse.error != QJsonParseError::NoError)
+            return fail(QStringLiteral("%1 is not valid JSON: %2 at offset %3")
+                            .arg(args[1], parse.errorString())
+                            .arg(parse.offset));
+        if (!doc.isObject())
+            return fail(QStringLiteral("%1 must hold one JSON object").arg(args[1]));
+        changes = doc.object();
+    }
+    ConsolePrompt prompt;
+    DataFolder df(prompt);
+    QString error;
+    if (!df.open(args[0], &error))
+        return fail(error);
+    Settings settings;
+    if (!settings.load(df.db(), df.dataPath(), &error))
+        return fail(error);
+    if (args.size() == 2 && !settings.applyJson(df.db(), changes, &error))
+        return fail(error);
+    out() << QString::fromUtf8(QJsonDocument(settings.toJson(df.db())).toJson(QJsonDocument::Indented));
+    out().flush();
+    return 0;
+}
+
 } // namespace
 
 int run(const QStringList &args)
@@ -303,6 +340,8 @@ int run(const QStringList &args)
         return cmdTables(rest);
     if (cmd == QLatin1String("dump"))
         return cmdDump(rest);
+    if (cmd == QLatin1String("settings"))
+        return cmdSettings(rest);
     if (cmd == QLatin1String("--help") || cmd == QLatin1String("help")) {
         out() << kUsage;
         return 0;

@@ -2,10 +2,14 @@
 
 #include "Samples.h"
 #include "Schema.h"
+#include "Settings.h"
 #include "shell/Prompt.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 namespace orv {
 
@@ -233,11 +237,47 @@ bool DataFolder::offerSamples(const Options &options, QString *error)
         return true;
     QStringList installed;
     QString err;
+    // The samples come in whole or not at all.
+    if (!m_db.startTransaction(&err)) {
+        *error = QStringLiteral("Cannot install the samples: %1").arg(err);
+        return false;
+    }
     if (!installSampleTables(m_db, dir, &installed, &err)) {
+        m_db.rollback();
         *error = QStringLiteral("Cannot install the sample chart of accounts: %1").arg(err);
         return false;
     }
+    if (!installSampleSettings(dir, &err)) {
+        m_db.rollback();
+        *error = QStringLiteral("Cannot install the sample settings: %1").arg(err);
+        return false;
+    }
+    if (!m_db.commit(&err)) {
+        *error = QStringLiteral("Cannot install the samples: %1").arg(err);
+        return false;
+    }
     return true;
+}
+
+// A new folder that takes the sample accounts also starts from settings that
+// point at them, unless it has settings already.
+bool DataFolder::installSampleSettings(const QString &samplesDir, QString *error)
+{
+    QFile file(sampleDefsFile(samplesDir));
+    if (!file.exists() || m_db.rowCount(QStringLiteral("FileDefs")) != 0)
+        return true;
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("%1: %2").arg(file.fileName(), file.errorString());
+        return false;
+    }
+    QJsonParseError parse;
+    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &parse);
+    if (!doc.isObject()) {
+        *error = QStringLiteral("%1: %2").arg(file.fileName(), parse.errorString());
+        return false;
+    }
+    Settings settings;
+    return settings.load(m_db, m_dataPath, error) && settings.applyJson(m_db, doc.object(), error);
 }
 
 bool DataFolder::checkTable(const TableDef &def, QString *error)

@@ -61,6 +61,7 @@ public:
 private:
     bool openTable(const QString &table, const Options &options, QString *error);
     bool offerSamples(const Options &options, QString *error);
+    bool installSampleSettings(const QString &samplesDir, QString *error);
     void openStandingCursors(const QString &table);
 
     Prompt &m_prompt;

@@ -1,6 +1,7 @@
 #include "shell/Prompt.h"
 #include "store/DataFolder.h"
 #include "store/Schema.h"
+#include "store/Settings.h"
 #include "support/StoreFixture.h"
 
 #include <QDir>
@@ -210,6 +211,55 @@ TEST_P(DataFolderTest, StoreOfAnotherProgramIsRefusedAndLeftAlone)
     openDb();
     EXPECT_EQ(m_db.rowCount(QStringLiteral("customers")), 1);
     EXPECT_FALSE(m_db.tableExists(QStringLiteral("FileAcc")));
+}
+
+TEST_P(DataFolderTest, SamplesAreOfferedInANewFolderOnly)
+{
+    QTemporaryDir program;
+    ASSERT_TRUE(QDir().mkpath(program.filePath(QStringLiteral("Samples"))));
+    const QDir shipped(QStringLiteral(ORVANEL_SOURCE_DIR "/data/Samples"));
+    for (const QString &f : shipped.entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(shipped.filePath(f), program.filePath(QStringLiteral("Samples/") + f)));
+    DataFolder::Options options;
+    options.programFolder = program.path();
+    const QString question = QStringLiteral("Do you want to get sample chart of account ?");
+
+    // Declined: an empty chart and no settings.
+    const QString declined = makeFolder();
+    m_prompt.queueAnswer(false);
+    DataFolder df(m_prompt);
+    QString err;
+    ASSERT_TRUE(df.open(declined, options, &err)) << err.toStdString();
+    EXPECT_EQ(m_prompt.texts(ScriptedPrompt::Kind::Question), QStringList{question});
+    EXPECT_EQ(df.db().rowCount(QStringLiteral("FileAcc")), 0);
+    EXPECT_EQ(df.db().rowCount(QStringLiteral("FileDefs")), 0);
+    df.close();
+
+    // Accepted: accounts, their search copy, shapes, classes and settings
+    // that point at the sample accounts.
+    m_prompt.clear();
+    m_prompt.queueAnswer(true);
+    ASSERT_TRUE(df.open(folder(), options, &err)) << err.toStdString();
+    const qint64 accounts = df.db().rowCount(QStringLiteral("FileAcc"));
+    EXPECT_GT(accounts, 50);
+    EXPECT_EQ(df.db().rowCount(QStringLiteral("FileAccHlp")), accounts);
+    EXPECT_GT(df.db().rowCount(QStringLiteral("FileDiamShape")), 0);
+    EXPECT_GT(df.db().rowCount(QStringLiteral("FileProdClass")), 0);
+    EXPECT_EQ(df.db().rowCount(QStringLiteral("FileDefs")), 1);
+    Settings settings;
+    ASSERT_TRUE(settings.load(df.db(), df.dataPath(), &err)) << err.toStdString();
+    const int cash = settings.block.defaultAccount(DefaultAccount::Cash);
+    Cursor acc(df.db(), QStringLiteral("FileAcc"));
+    ASSERT_TRUE(acc.open());
+    ASSERT_TRUE(acc.findKey({cash}));
+    EXPECT_EQ(acc.asInt(QStringLiteral("Kind")), 1);
+    df.close();
+
+    // Opened again: nothing is offered.
+    m_prompt.clear();
+    ASSERT_TRUE(df.open(folder(), options, &err)) << err.toStdString();
+    EXPECT_TRUE(m_prompt.entries().isEmpty());
+    EXPECT_EQ(df.db().rowCount(QStringLiteral("FileAcc")), accounts);
 }
 
 ORV_BOTH_BACKENDS(DataFolderTest);
