@@ -110,7 +110,7 @@ QString standingName(const QString &table, const QString &index, const QString &
 } // namespace
 
 DataFolder::DataFolder(Prompt &prompt)
-    : m_prompt(prompt)
+    : m_prompt(&prompt)
 {
 }
 
@@ -233,7 +233,7 @@ bool DataFolder::offerSamples(const Options &options, QString *error)
     const QString dir = QDir(options.programFolder).filePath(QLatin1String(kSamplesFolder));
     if (!samplesAvailable(dir))
         return true;
-    if (!m_prompt.question(m_prompt.tr(QStringLiteral("Do you want to get sample chart of account ?"))))
+    if (!m_prompt->question(m_prompt->tr(QStringLiteral("Do you want to get sample chart of account ?"))))
         return true;
     QStringList installed;
     QString err;
@@ -290,7 +290,7 @@ bool DataFolder::checkTable(const TableDef &def, QString *error)
     }
     if (!def.differsFrom(stored))
         return true;
-    if (!m_prompt.confirmation(m_prompt.tr(QStringLiteral("There is upgrade for database, Are you sure ?"))))
+    if (!m_prompt->confirmation(m_prompt->tr(QStringLiteral("There is upgrade for database, Are you sure ?"))))
         return true; // used as stored
     QStringList map;
     for (const FieldDef &f : def.fields)

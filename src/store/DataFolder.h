@@ -39,7 +39,8 @@ public:
     // The folder with a trailing separator.
     const QString &dataPath() const { return m_dataPath; }
     Database &db() { return m_db; }
-    Prompt &prompt() { return m_prompt; }
+    Prompt &prompt() { return *m_prompt; }
+    void setPrompt(Prompt &prompt) { m_prompt = &prompt; }
 
     // Compares the stored table with def and, when they differ and the user
     // agrees, restructures it keeping every same-named field. False only on
@@ -64,7 +65,7 @@ private:
     bool installSampleSettings(const QString &samplesDir, QString *error);
     void openStandingCursors(const QString &table);
 
-    Prompt &m_prompt;
+    Prompt *m_prompt;
     Database m_db;
     QString m_dataPath;
     bool m_open = false;

@@ -1,0 +1,61 @@
+#include "Books.h"
+
+#include "Prompt.h"
+
+namespace orv {
+
+Books::Books(Prompt &prompt)
+    : m_prompt(&prompt)
+    , m_folder(prompt)
+{
+}
+
+Books::~Books()
+{
+    close();
+}
+
+QString Books::tr(const QString &text) const
+{
+    return m_prompt->tr(text);
+}
+
+bool Books::open(const QString &path, const DataFolder::Options &options, QString *error)
+{
+    close();
+    return m_folder.open(path, options, error);
+}
+
+void Books::close()
+{
+    m_folder.close();
+    m_settings = Settings();
+}
+
+bool Books::loadSettings(bool withDailyPrompts, QString *error)
+{
+    if (!m_settings.load(db(), dataPath(), error))
+        return false;
+    if (withDailyPrompts)
+        m_settings.dailyPrompts(db(), *m_prompt, today());
+    return true;
+}
+
+bool Books::saveSettings()
+{
+    return m_settings.save(db(), *m_prompt, dataPath());
+}
+
+void Books::setUser(const QString &name, const Permissions &rights)
+{
+    m_userName = name;
+    m_rights = rights;
+}
+
+void Books::clearUser()
+{
+    m_userName.clear();
+    m_rights = Permissions();
+}
+
+} // namespace orv
