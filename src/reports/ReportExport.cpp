@@ -1,0 +1,173 @@
+#include "ReportExport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTemporaryDir>
+
+#include <xlsxwriter.h>
+
+namespace orv {
+
+namespace {
+
+QString translated(const TitleTranslator &tr, const QString &s)
+{
+    return tr ? tr(s) : s;
+}
+
+bool isNumericColumn(const TRepCol &c)
+{
+    return c.ColKind != 0 && c.ColKind != 5;
+}
+
+} // namespace
+
+bool parseReportNumber(const QString &text, double *out)
+{
+    QString t = text.trimmed();
+    t.remove(QLatin1Char(','));
+    if (t.isEmpty())
+        return false;
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    if (ok)
+        *out = v;
+    return ok;
+}
+
+QVector<QStringList> exportRows(const TNordaRep &rep, const TitleTranslator &tr)
+{
+    const QVector<int> cols = rep.visibleColumnsLogical();
+    QVector<QStringList> rows;
+    QStringList head;
+    for (int c : cols)
+        head << translated(tr, rep.col(c).Title);
+    rows << head;
+    for (const TLine &line : rep.lines()) {
+        QStringList row;
+        if (line.Kind == lkBand) {
+            row << line.Text;
+            while (row.size() < cols.size())
+                row << QString();
+        } else {
+            for (int c : cols)
+                row << rep.gridCell(line, c);
+        }
+        rows << row;
+    }
+    return rows;
+}
+
+bool exportXlsx(const TNordaRep &rep, const QString &file, const TitleTranslator &tr, QString *error)
+{
+    const QVector<int> cols = rep.visibleColumnsLogical();
+    const QVector<QStringList> rows = exportRows(rep, tr);
+    // Written beside the target and renamed, so a failed export never
+    // leaves half a file under the user's name.
+    const QFileInfo target(file);
+    QTemporaryDir tmp(target.absolutePath() + QStringLiteral("/.orvanel-export-XXXXXX"));
+    if (!tmp.isValid()) {
+        if (error)
+            *error = QStringLiteral("Cannot write in %1").arg(QDir::toNativeSeparators(target.absolutePath()));
+        return false;
+    }
+    const QByteArray tmpName = QFile::encodeName(tmp.filePath(QStringLiteral("report.xlsx")));
+    lxw_workbook *wb = workbook_new(tmpName.constData());
+    if (!wb) {
+        if (error)
+            *error = QStringLiteral("Cannot create the spreadsheet");
+        return false;
+    }
+    lxw_worksheet *ws = workbook_add_worksheet(wb, "Report");
+    lxw_format *titleFmt = workbook_add_format(wb);
+    format_set_align(titleFmt, LXW_ALIGN_CENTER);
+    format_set_bold(titleFmt);
+    lxw_format *headFmt = workbook_add_format(wb);
+    format_set_bold(headFmt);
+    format_set_align(headFmt, LXW_ALIGN_CENTER);
+    if (rep.Arabic)
+        worksheet_right_to_left(ws);
+
+    const int width = std::max<int>(1, int(cols.size()));
+    QVector<int> chars(width, 0);
+    lxw_row_t r = 0;
+    for (const QString &t : rep.titles()) {
+        const QByteArray u = t.toUtf8();
+        if (width > 1)
+            worksheet_merge_range(ws, r, 0, r, lxw_col_t(width - 1), u.constData(), titleFmt);
+        else
+            worksheet_write_string(ws, r, 0, u.constData(), titleFmt);
+        ++r;
+    }
+    for (int i = 0; i < rows.size(); ++i, ++r) {
+        const QStringList &row = rows[i];
+        const bool band = i > 0 && rep.lines()[i - 1].Kind == lkBand;
+        for (int c = 0; c < row.size(); ++c) {
+            const QString &cell = row[c];
+            if (cell.isEmpty())
+                continue;
+            if (!band)
+                chars[c] = std::max(chars[c], int(cell.size()));
+            double num = 0;
+            if (i > 0 && !band && isNumericColumn(rep.col(cols[c])) && parseReportNumber(cell, &num)) {
+                worksheet_write_number(ws, r, lxw_col_t(c), num, nullptr);
+            } else {
+                const QByteArray u = cell.toUtf8();
+                worksheet_write_string(ws, r, lxw_col_t(c), u.constData(), i == 0 ? headFmt : nullptr);
+            }
+        }
+    }
+    for (int c = 0; c < width; ++c)
+        worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), std::clamp(chars[c] * 1.2 + 2, 6.0, 80.0), nullptr);
+    const lxw_error rc = workbook_close(wb);
+    if (rc != LXW_NO_ERROR) {
+        if (error)
+            *error = QStringLiteral("Cannot write the spreadsheet: %1").arg(QString::fromUtf8(lxw_strerror(rc)));
+        return false;
+    }
+    QFile::remove(file);
+    if (!QFile::rename(tmp.filePath(QStringLiteral("report.xlsx")), file)) {
+        if (error)
+            *error = QStringLiteral("Cannot write %1").arg(QDir::toNativeSeparators(file));
+        return false;
+    }
+    return true;
+}
+
+bool exportCsv(const TNordaRep &rep, const QString &file, const TitleTranslator &tr, QString *error)
+{
+    auto cell = [](QString s) {
+        if (s.contains(QLatin1Char(',')) || s.contains(QLatin1Char('"')) || s.contains(QLatin1Char('\n'))) {
+            s.replace(QLatin1Char('"'), QLatin1String("\"\""));
+            s = QLatin1Char('"') + s + QLatin1Char('"');
+        }
+        return s;
+    };
+    QString text;
+    for (const QString &t : rep.titles())
+        text += cell(t) + QLatin1Char('\n');
+    for (const QStringList &row : exportRows(rep, tr)) {
+        QStringList cells;
+        for (const QString &c : row)
+            cells << cell(c);
+        text += cells.join(QLatin1Char(',')) + QLatin1Char('\n');
+    }
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(file), out.errorString());
+        return false;
+    }
+    out.write("\xEF\xBB\xBF");
+    out.write(text.toUtf8());
+    if (!out.commit()) {
+        if (error)
+            *error = QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(file), out.errorString());
+        return false;
+    }
+    return true;
+}
+
+} // namespace orv

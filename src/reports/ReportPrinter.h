@@ -1,0 +1,70 @@
+#pragma once
+
+#include "NordaRep.h"
+#include "ReportExport.h"
+
+#include <QDateTime>
+#include <QFont>
+
+class QPagedPaintDevice;
+class QPainter;
+
+namespace orv {
+
+// Lays a report out on pages and paints it: the title on the first page, a
+// boxed heading band repeated on every page, ruled detail rows, and a
+// footer with "page n of m", the print date and time and "Powered By
+// Norda". Columns keep their screen proportions and shrink to the page;
+// headings wrap and the band grows; a value too wide for its column is
+// printed in a smaller font, never below 8 points. Works on any paged
+// device: a QPdfWriter here, a printer in the windows.
+class ReportPrinter {
+public:
+    struct Slot {
+        int gridCol = 0;
+        int left = 0; // device units from the printable area's left edge
+        int width = 0;
+        int align = 0;
+        QString heading;
+    };
+
+    ReportPrinter(const TNordaRep &rep, TitleTranslator tr);
+
+    void setPrintedAt(const QDateTime &when) { m_printedAt = when; }
+    void setFooterText(const QString &text) { m_footer = text; }
+
+    // Paints every page; false with *error when the device cannot be
+    // painted on.
+    bool print(QPagedPaintDevice *device, QString *error);
+    int pageCount() const { return m_pageCount; }
+
+    // Column slots for a printable width: the visible columns (at most 30)
+    // in grid order from the left, shrunk one unit at a time until the last
+    // one ends inside the page.
+    QVector<Slot> layoutColumns(int pageWidth, double unitsPerScreenPixel) const;
+    // The largest point size, from the column's own down to 8, at which text
+    // fits the width.
+    static int fittingPointSize(const QFont &font, const QString &text, int width, const QPaintDevice *device);
+
+    // A4 PDF, margins of 6.35 mm, the report's orientation.
+    static bool writePdf(const TNordaRep &rep, const QString &file, const TitleTranslator &tr, QString *error,
+                         const QDateTime &printedAt = QDateTime::currentDateTime());
+
+private:
+    struct Row {
+        int line = -1;
+        int height = 0;
+        QVector<int> pointSizes; // per slot
+    };
+    QFont headingFont() const;
+    QFont titleFont() const;
+    QFont dataFont(int gridCol) const;
+
+    const TNordaRep &m_rep;
+    TitleTranslator m_tr;
+    QDateTime m_printedAt = QDateTime::currentDateTime();
+    QString m_footer = QStringLiteral("Powered By Norda");
+    int m_pageCount = 0;
+};
+
+} // namespace orv
