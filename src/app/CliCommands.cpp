@@ -1,5 +1,7 @@
 #include "CliCommands.h"
 
+#include "CliPost.h"
+#include "CliUser.h"
 #include "shell/ConsolePrompt.h"
 #include "store/Codecs.h"
 #include "store/Cursor.h"
@@ -25,7 +27,13 @@ const char *const kUsage =
     "  init FOLDER [--samples]              create, or open and upgrade, a data folder\n"
     "  tables FOLDER                        each table and its row count\n"
     "  dump FOLDER TABLE [--format json|csv]  every field of every row\n"
-    "  settings FOLDER [FILE.json]          print the settings, or change and save them\n";
+    "  settings FOLDER [FILE.json]          print the settings, or change and save them\n"
+    "  user FOLDER NAME --password-stdin [--all-rights]\n"
+    "                                       create a user or reset a password (first line of stdin)\n"
+    "  post FOLDER FILE.json|-              save an \"account\" or \"entry\" document (- reads standard input)\n"
+    "  delete FOLDER entry N [--yes]        delete an entry (the opening entry 1 only with --yes)\n"
+    "  delete FOLDER account CODE           delete an account that nothing refers to\n"
+    "  generate FOLDER --accounts N --entries M [--seed S]  synthetic books through the posting code\n";
 
 QTextStream &out()
 {
@@ -342,6 +350,14 @@ int run(const QStringList &args)
         return cmdDump(rest);
     if (cmd == QLatin1String("settings"))
         return cmdSettings(rest);
+    if (cmd == QLatin1String("post"))
+        return cmdPost(rest);
+    if (cmd == QLatin1String("delete"))
+        return cmdDelete(rest);
+    if (cmd == QLatin1String("generate"))
+        return cmdGenerate(rest);
+    if (cmd == QLatin1String("user"))
+        return cmdUser(rest);
     if (cmd == QLatin1String("--help") || cmd == QLatin1String("help")) {
         out() << kUsage;
         return 0;

@@ -1,45 +1,29 @@
-#include "shell/ConsolePrompt.h"
-#include "shell/DataList.h"
 #include "shell/ProgramFolder.h"
-#include "store/DataFolder.h"
+#include "shell/ui/Application.h"
+#include "shell/ui/Launcher.h"
+#include "shell/ui/ZT_MainF.h"
 
-#include <QApplication>
-#include <QDate>
-#include <QDir>
-#include <QTextStream>
-
-// Until the windows exist the program opens the default data folder (the
-// first record of the data-folder list, created on first run) and says so.
+// Command line: [language [database number]]; "A" or nothing is Arabic, any
+// other language English; "0" shows the data-folder list.
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    orv::TOrvApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Norda"));
     QApplication::setApplicationName(QStringLiteral("Orvanel"));
-    QTextStream err(stderr);
 
-    const QString folder = orv::programFolder();
-    const QString listFile = folder + QStringLiteral("DataList.fil");
-    orv::DataList list;
-    list.load(listFile);
-    list.fillDefault(folder, QDate::currentDate().year());
-    QString error;
-    if (!list.save(listFile, &error)) {
-        err << error << Qt::endl;
-        return 1;
-    }
-    const orv::DataListEntry entry = list.entry(1);
-    QDir().mkpath(entry.path);
+    QStringList args = QApplication::arguments();
+    args.removeFirst();
+    orv::Launcher launcher(args, orv::programFolder());
+    app.setShell(&launcher.shell());
+    if (launcher.translator().arabic())
+        QApplication::setLayoutDirection(Qt::RightToLeft);
 
-    orv::ConsolePrompt prompt;
-    orv::DataFolder books(prompt);
-    orv::DataFolder::Options options;
-    options.programFolder = folder;
-    if (!books.open(entry.path, options, &error)) {
-        err << "Error in openning files: " << error << Qt::endl;
-        return 1;
-    }
-    err << "Orvanel: the data folder " << QDir::toNativeSeparators(books.dataPath()) << " (" << entry.alias
-        << ") is open with " << books.db().tables().size() << " tables." << Qt::endl;
-    books.close();
-    return 0;
+    if (!launcher.chooseDatabase())
+        return 0;
+    std::unique_ptr<orv::TZT_MainF> main = launcher.createMainWindow();
+    main->showMaximized();
+    const int rc = QApplication::exec();
+    main.reset();
+    app.setShell(nullptr);
+    return rc;
 }

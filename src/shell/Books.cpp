@@ -28,6 +28,9 @@ bool Books::open(const QString &path, const DataFolder::Options &options, QStrin
 
 void Books::close()
 {
+    // Extensions hold cursors on the folder's connection.
+    std::erase_if(m_extensions, [](const auto &e) { return !e.second->keepOnClose(); });
+    m_firstDate = m_lastDate = QDate();
     m_folder.close();
     m_settings = Settings();
 }
@@ -50,12 +53,14 @@ void Books::setUser(const QString &name, const Permissions &rights)
 {
     m_userName = name;
     m_rights = rights;
+    m_loggedIn = true;
 }
 
 void Books::clearUser()
 {
     m_userName.clear();
     m_rights = Permissions();
+    m_loggedIn = false;
 }
 
 } // namespace orv

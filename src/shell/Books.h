@@ -6,6 +6,9 @@
 
 #include <QDate>
 #include <functional>
+#include <memory>
+#include <typeindex>
+#include <unordered_map>
 
 namespace orv {
 
@@ -51,6 +54,8 @@ public:
 
     // ---- user and rights ----
     const QString &userName() const { return m_userName; }
+    // True from a successful login (setUser) until clearUser().
+    bool loggedIn() const { return m_loggedIn; }
     const Permissions &rights() const { return m_rights; }
     bool hasRight(int right) const { return m_rights.has(right); }
     void setUser(const QString &name, const Permissions &rights);
@@ -66,14 +71,45 @@ public:
     QDate today() const { return m_today ? m_today() : QDate::currentDate(); }
     void setClock(std::function<QDate()> today) { m_today = std::move(today); }
 
+    // ---- date span of the books, kept by the posting engine as the
+    // default span of reports ----
+    QDate firstDate() const { return m_firstDate; }
+    QDate lastDate() const { return m_lastDate; }
+    void setBooksDates(const QDate &first, const QDate &last)
+    {
+        m_firstDate = first;
+        m_lastDate = last;
+    }
+
+    // ---- working state that core routines keep over the open folder (their
+    // own cursors), made on first use and dropped when the folder closes
+    // unless it says to be kept (what the windows register for the run).
+    // T is constructed from the Books.
+    class Extension {
+    public:
+        virtual ~Extension() = default;
+        virtual bool keepOnClose() const { return false; }
+    };
+    template <class T>
+    T &extension()
+    {
+        std::unique_ptr<Extension> &slot = m_extensions[std::type_index(typeid(T))];
+        if (!slot)
+            slot = std::make_unique<T>(*this);
+        return static_cast<T &>(*slot);
+    }
+
 private:
     Prompt *m_prompt;
     DataFolder m_folder;
     Settings m_settings;
     QString m_userName;
     Permissions m_rights;
+    bool m_loggedIn = false;
     Language m_language = Language::Arabic;
     std::function<QDate()> m_today;
+    QDate m_firstDate, m_lastDate;
+    std::unordered_map<std::type_index, std::unique_ptr<Extension>> m_extensions;
 };
 
 } // namespace orv

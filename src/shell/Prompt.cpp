@@ -27,6 +27,16 @@ bool ScriptedPrompt::confirmation(const QString &text)
     return nextAnswer(text);
 }
 
+Prompt::Answer ScriptedPrompt::choice(const QString &text)
+{
+    m_entries << Entry{Kind::Question, text};
+    if (m_choices.isEmpty()) {
+        m_unanswered << text;
+        return Answer::Cancel;
+    }
+    return m_choices.takeFirst();
+}
+
 bool ScriptedPrompt::input(const QString &title, const QString &prompt, QString *value)
 {
     m_entries << Entry{Kind::Input, title + QLatin1Char('\n') + prompt};
@@ -75,6 +85,7 @@ void ScriptedPrompt::clear()
 {
     m_entries.clear();
     m_answers.clear();
+    m_choices.clear();
     m_inputs.clear();
     m_unanswered.clear();
 }

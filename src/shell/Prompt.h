@@ -22,6 +22,10 @@ public:
     virtual bool question(const QString &text) = 0;
     // Warning box with No/OK; true for OK.
     virtual bool confirmation(const QString &text) = 0;
+    // Yes/No/Cancel question. Prompts without a Cancel button answer it as
+    // question() does.
+    enum class Answer { Yes, No, Cancel };
+    virtual Answer choice(const QString &text) { return question(text) ? Answer::Yes : Answer::No; }
     // Input box; false when cancelled. *value holds the proposal on entry.
     virtual bool input(const QString &title, const QString &prompt, QString *value) = 0;
     // Password box (characters hidden); false when cancelled.
@@ -50,11 +54,14 @@ public:
     void information(const QString &text) override;
     bool question(const QString &text) override;
     bool confirmation(const QString &text) override;
+    // Recorded as a question; answered from its own queue, else Cancel.
+    Answer choice(const QString &text) override;
     bool input(const QString &title, const QString &prompt, QString *value) override;
     bool password(const QString &title, const QString &prompt, QString *value) override;
 
     // Answers for question/confirmation: true = Yes/OK.
     void queueAnswer(bool yes) { m_answers << yes; }
+    void queueChoice(Answer a) { m_choices << a; }
     // Answers for input/password, in order; queueCancel() presses Cancel.
     void queueInput(const QString &text) { m_inputs << Input{true, text}; }
     void queueCancel() { m_inputs << Input{false, QString()}; }
@@ -76,6 +83,7 @@ private:
     bool nextAnswer(const QString &text);
     QVector<Entry> m_entries;
     QVector<bool> m_answers;
+    QVector<Answer> m_choices;
     QVector<Input> m_inputs;
     QStringList m_unanswered;
     bool m_fallback = false;

@@ -104,10 +104,14 @@ bool Cursor::setIndexName(const QString &index)
 
 QString Cursor::selectList() const
 {
-    QStringList cols;
-    for (const FieldDef &f : m_def.fields)
-        cols << m_db.quote(f.name);
-    return cols.join(QLatin1String(", "));
+    // Built once: every fetch starts its statement with it.
+    if (m_selectList.isEmpty()) {
+        QStringList cols;
+        for (const FieldDef &f : m_def.fields)
+            cols << m_db.quote(f.name);
+        m_selectList = cols.join(QLatin1String(", "));
+    }
+    return m_selectList;
 }
 
 Cursor::Where Cursor::compareKey(const QVariantList &vals, const QStringList &fields, const char *opAsc,
@@ -687,7 +691,6 @@ bool Cursor::post()
     m_error.clear();
     if (m_state != State::Edit && m_state != State::Insert)
         return fail(QStringLiteral("%1 is not in edit or insert mode").arg(m_def.name));
-    QSqlQuery q(m_db.sql());
     const int ai = m_def.autoIncField();
     if (m_state == State::Insert) {
         QStringList cols, marks;
@@ -704,10 +707,12 @@ bool Cursor::post()
         const bool returning = ai >= 0 && m_db.backend() == Backend::PostgreSQL;
         if (returning)
             sql += QStringLiteral(" RETURNING ") + m_db.quote(m_def.fields[ai].name);
-        if (!q.prepare(sql))
-            return fail(q.lastError().text());
-        for (const QVariant &b : std::as_const(binds))
-            q.addBindValue(b);
+        QSqlQuery *qp = prepared(sql);
+        if (!qp)
+            return false;
+        QSqlQuery &q = *qp;
+        for (int i = 0; i < binds.size(); ++i)
+            q.bindValue(i, binds[i]);
         if (!q.exec())
             return fail(QStringLiteral("Cannot add the record to %1: %2").arg(m_def.name, q.lastError().text()));
         const bool explicitKey = ai >= 0 && m_buffer[ai].toInt() != 0;
@@ -743,12 +748,14 @@ bool Cursor::post()
                 conds << m_db.quote(f.name) + QStringLiteral(" = ?");
                 binds << m_db.toSql(f, m_editRowKey.value(k));
             }
-            if (!q.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                               .arg(m_db.quote(m_def.name), sets.join(QLatin1String(", ")),
-                                    conds.join(QLatin1String(" AND ")))))
-                return fail(q.lastError().text());
-            for (const QVariant &b : std::as_const(binds))
-                q.addBindValue(b);
+            QSqlQuery *qp = prepared(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                                         .arg(m_db.quote(m_def.name), sets.join(QLatin1String(", ")),
+                                              conds.join(QLatin1String(" AND "))));
+            if (!qp)
+                return false;
+            QSqlQuery &q = *qp;
+            for (int i = 0; i < binds.size(); ++i)
+                q.bindValue(i, binds[i]);
             if (!q.exec())
                 return fail(QStringLiteral("Cannot save the record of %1: %2").arg(m_def.name, q.lastError().text()));
             if (q.numRowsAffected() == 0)

@@ -154,6 +154,7 @@ private:
     QSet<int> m_dirty;
     QString m_error;
     std::map<QString, std::unique_ptr<QSqlQuery>> m_queries;
+    mutable QString m_selectList;
 };
 
 } // namespace orv

@@ -95,6 +95,8 @@ const QVector<Standing> &standingList()
         {"FileCur", "SeqIdx", nullptr, {}, {}},
         {"FileDiamShape", "SeqIdx", nullptr, {}, {}},
         {"FileProdClass", "SeqIdx", nullptr, {}, {}},
+        {"FileSecurity", "SeqIdx", nullptr, {}, {}},
+        {"FileSecurity", "NameIdx", nullptr, {}, {}},
     };
     return list;
 }
@@ -129,7 +131,8 @@ QStringList DataFolder::openingOrder()
             QStringLiteral("FileInvH"),      QStringLiteral("FileInvD"),      QStringLiteral("FileMrge"),
             QStringLiteral("FileProdHlp"),   QStringLiteral("FilePack"),      QStringLiteral("FilePrdInv"),
             QStringLiteral("FileGoldInv"),   QStringLiteral("FileProdClass"), QStringLiteral("FileGoldMv"),
-            QStringLiteral("FileDmd"),       QStringLiteral("FilePrdDmd"),    QStringLiteral("FileDiamShape")};
+            QStringLiteral("FileDmd"),       QStringLiteral("FilePrdDmd"),    QStringLiteral("FileDiamShape"),
+            QStringLiteral("FileSecurity")};
 }
 
 QString DataFolder::withTrailingSeparator(const QString &path)

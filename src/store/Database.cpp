@@ -5,9 +5,16 @@
 #include <QAtomicInt>
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 #include <QSettings>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <cmath>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace orv {
 
@@ -101,6 +108,12 @@ bool Database::open(const ConnectionInfo &info, QString *error)
         const QFileInfo fi(info.sqliteFile);
         if (fi.exists() && !fi.isFile())
             return failOpen(QStringLiteral("%1 is not a database file").arg(QDir::toNativeSeparators(info.sqliteFile)));
+#ifdef __GLIBC__
+        // SQLite frees its statement journal after every write in a
+        // transaction; at the default threshold glibc hands that memory back
+        // to the system each time, which cost a third of a posting's time.
+        mallopt(M_TRIM_THRESHOLD, 8 * 1024 * 1024);
+#endif
         m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
         m_db.setDatabaseName(info.sqliteFile);
         m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
@@ -152,6 +165,7 @@ void Database::close()
         rollback();
     m_inTransaction = false;
     m_open = false;
+    m_prepared.clear();
     if (m_db.isValid()) {
         m_db.close();
         m_db = QSqlDatabase();
@@ -176,6 +190,167 @@ bool Database::exec(const QString &sql, QString *error, const QVariantList &bind
     if (!ok && error)
         *error = sqlError(q);
     return ok;
+}
+
+QSqlQuery *Database::preparedQuery(const QString &sql, QString *error)
+{
+    auto it = m_prepared.find(sql);
+    if (it == m_prepared.end()) {
+        auto q = std::make_unique<QSqlQuery>(m_db);
+        q->setForwardOnly(true);
+        if (!q->prepare(sql)) {
+            if (error)
+                *error = sqlError(*q);
+            return nullptr;
+        }
+        it = m_prepared.emplace(sql, std::move(q)).first;
+    }
+    return it->second.get();
+}
+
+bool Database::queryRow(const QString &sql, const QVariantList &binds, QVariantList *row, QString *error)
+{
+    row->clear();
+    QSqlQuery *q = preparedQuery(sql, error);
+    if (!q)
+        return false;
+    for (int i = 0; i < binds.size(); ++i)
+        q->bindValue(i, binds[i]);
+    if (!q->exec()) {
+        if (error)
+            *error = sqlError(*q);
+        q->finish();
+        return false;
+    }
+    if (q->next())
+        for (int i = 0, n = q->record().count(); i < n; ++i)
+            *row << q->value(i);
+    q->finish();
+    return true;
+}
+
+bool Database::changeFields(const QString &table, const QString &keyField, int key,
+                            const QVector<FieldChange> &changes, QVector<QPair<int, int>> *changed,
+                            const QString &parentField, QString *error)
+{
+    auto failWith = [&](const QString &msg) {
+        if (error)
+            *error = msg;
+        return false;
+    };
+    if (changed)
+        changed->clear();
+    TableDef def;
+    if (!dictionary(table, &def))
+        return failWith(QStringLiteral("Unknown table %1").arg(table));
+    auto isInteger = [&](const QString &f) {
+        const FieldDef *fd = def.field(f);
+        return fd && (fd->type == FieldType::Int32 || fd->type == FieldType::AutoInc || fd->type == FieldType::Byte);
+    };
+    if (!isInteger(keyField) || (!parentField.isEmpty() && !isInteger(parentField)))
+        return failWith(QStringLiteral("%1 has no integer field %2").arg(table, parentField.isEmpty() ? keyField : parentField));
+    if (changes.isEmpty())
+        return failWith(QStringLiteral("No field to change in %1").arg(table));
+
+    // Names come from the dictionary, values are bound: nothing typed by a
+    // user reaches the statement's text.
+    QStringList sets;
+    QVariantList binds;
+    QSet<QString> seen;
+    for (const FieldChange &c : changes) {
+        const FieldDef *fd = def.field(c.field);
+        if (!fd || fd->isString() || fd->isBinary())
+            return failWith(QStringLiteral("%1 has no numeric field %2").arg(table, c.field));
+        if (seen.contains(fd->name))
+            return failWith(QStringLiteral("%1 is changed twice in one statement").arg(fd->name));
+        seen.insert(fd->name);
+        if (!c.whenField.isEmpty() && !def.field(c.whenField))
+            return failWith(QStringLiteral("%1 has no field %2").arg(table, c.whenField));
+        if (c.decimals > 12)
+            return failWith(QStringLiteral("Cannot round %1 to %2 decimals").arg(c.field).arg(c.decimals));
+        const QString col = quote(fd->name);
+        QString expr;
+        QVariantList exprBinds;
+        if (c.op == FieldChange::Op::Set) {
+            expr = QStringLiteral("?");
+            exprBinds << toSql(*fd, c.value);
+        } else if (c.decimals < 0) {
+            expr = QStringLiteral("%1 + ?").arg(col);
+            exprBinds << c.value;
+        } else {
+            // Scaled to whole units, rounded, scaled back: the quotient of a
+            // whole number by a power of ten is the nearest double to the
+            // decimal value, the same on both backends.
+            const double scale = std::pow(10.0, c.decimals);
+            expr = QStringLiteral("round((%1 + ?) * ?) / ?").arg(col);
+            exprBinds << c.value << scale << scale;
+        }
+        if (!c.whenField.isEmpty()) {
+            const FieldDef *wf = def.field(c.whenField);
+            expr = QStringLiteral("CASE WHEN %1 = ? THEN %2 ELSE %3 END").arg(quote(wf->name), expr, col);
+            exprBinds.prepend(toSql(*wf, c.whenValue));
+        }
+        sets << col + QStringLiteral(" = ") + expr;
+        binds << exprBinds;
+    }
+
+    const QString k = quote(def.field(keyField)->name);
+    const QString parent = parentField.isEmpty() ? QStringLiteral("0") : quote(def.field(parentField)->name);
+    const QString t = quote(def.name);
+    // PostgreSQL walks the chain in one statement, saving the round trips.
+    // SQLite goes a row at a time: in process there is no round trip, and
+    // its recursive query would build temporary tables on every call.
+    const bool oneStatement = !parentField.isEmpty() && m_info.backend == Backend::PostgreSQL;
+    QString sql;
+    if (!oneStatement) {
+        sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ? RETURNING %3, %4")
+                  .arg(t, sets.join(QLatin1String(", ")), k, parent);
+    } else {
+        // UNION drops a row met twice, so a loop in the links ends.
+        sql = QStringLiteral("WITH RECURSIVE orv_chain(k) AS (SELECT CAST(? AS integer) UNION "
+                             "SELECT r.%3 FROM %1 r JOIN orv_chain ON r.%2 = orv_chain.k WHERE r.%3 <> 0) "
+                             "UPDATE %1 SET %4 WHERE %2 IN (SELECT k FROM orv_chain) RETURNING %2, %3")
+                  .arg(t, k, parent, sets.join(QLatin1String(", ")));
+    }
+    QString err;
+    QSqlQuery *q = preparedQuery(sql, &err);
+    if (!q)
+        return failWith(err);
+    const auto run = [&](int rowKey, QVector<QPair<int, int>> *rows) {
+        const int keyAt = oneStatement ? 0 : int(binds.size());
+        for (int i = 0; i < binds.size(); ++i)
+            q->bindValue(oneStatement ? i + 1 : i, binds[i]);
+        q->bindValue(keyAt, rowKey);
+        if (!q->exec()) {
+            err = sqlError(*q);
+            q->finish();
+            return false;
+        }
+        while (q->next())
+            rows->append({q->value(0).toInt(), q->value(1).toInt()});
+        q->finish();
+        return true;
+    };
+    QVector<QPair<int, int>> rows;
+    if (oneStatement || parentField.isEmpty()) {
+        if (!run(key, &rows))
+            return failWith(err);
+    } else {
+        QSet<int> visited;
+        for (int at = key; at != 0 && !visited.contains(at);) {
+            visited.insert(at);
+            const qsizetype before = rows.size();
+            if (!run(at, &rows))
+                return failWith(err);
+            if (rows.size() == before)
+                break; // no such row: the chain ends here
+            at = rows.last().second;
+        }
+    }
+    if (changed)
+        *changed = rows;
+    touch(def.name);
+    return true;
 }
 
 bool Database::startTransaction(QString *error)
@@ -520,6 +695,7 @@ bool Database::createIndexesSql(const TableDef &def, QString *error)
 
 int Database::createTable(const TableDef &def, QString *error)
 {
+    m_prepared.clear();
     if (tableExists(def.name)) {
         if (error)
             *error = QStringLiteral("the table %1 exists already").arg(def.name);
@@ -543,6 +719,7 @@ int Database::createTable(const TableDef &def, QString *error)
 
 bool Database::restructureTable(const TableDef &def, const QStringList &fieldMap, QString *error)
 {
+    m_prepared.clear();
     TableDef stored;
     if (!readStoredDictionary(def.name, &stored, error))
         return false;
@@ -620,6 +797,7 @@ bool Database::restructureTable(const TableDef &def, const QStringList &fieldMap
 
 bool Database::dropTable(const QString &table, QString *error)
 {
+    m_prepared.clear();
     const bool own = !m_inTransaction;
     if (own && !startTransaction(error))
         return false;

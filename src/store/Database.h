@@ -3,8 +3,14 @@
 #include "TableDef.h"
 
 #include <QHash>
+#include <QPair>
 #include <QSqlDatabase>
 #include <QVariant>
+
+#include <map>
+#include <memory>
+
+class QSqlQuery;
 
 namespace orv {
 
@@ -28,6 +34,22 @@ struct ConnectionInfo {
     static bool forFolder(const QString &folder, ConnectionInfo *out, QString *error);
     // Writes the folder's connection file (never a password).
     bool writeConnectionFile(const QString &folder, QString *error) const;
+};
+
+// One change of a numeric field, made in SQL against the stored value, so two
+// sessions changing the same row never lose each other's update.
+struct FieldChange {
+    enum class Op { Add, Set };
+    QString field;
+    Op op = Op::Add;
+    double value = 0;
+    // Add: the new value is rounded to this many decimals (0..12) in the same
+    // statement, so amounts kept to a fixed number of decimals come back
+    // exactly when the same value is later taken off. -1: not rounded.
+    int decimals = -1;
+    // When set, only rows whose whenField equals whenValue change.
+    QString whenField;
+    QVariant whenValue;
 };
 
 // One open store of one data folder. Holds a QSqlDatabase connection of its
@@ -82,6 +104,22 @@ public:
     QVariant defaultValue(const FieldDef &f) const;
     bool exec(const QString &sql, QString *error = nullptr, const QVariantList &binds = {});
 
+    // The first row of a read-only statement, prepared once and bound; an
+    // empty row when there is none. For positioned reads that would take a
+    // cursor several statements.
+    bool queryRow(const QString &sql, const QVariantList &binds, QVariantList *row, QString *error = nullptr);
+
+    // Applies `changes` to the row of `table` whose keyField equals key, in
+    // one parameterized UPDATE. With parentField, the same statement also
+    // changes every row up the chain that field links (a row's parent is the
+    // row whose keyField equals its parentField; 0 ends the chain, a row met
+    // twice is changed once). Key and parent must be integer fields.
+    // *changed receives each changed row's key and parent value (0 without
+    // parentField). False, with *error, on an unknown field or an SQL error.
+    bool changeFields(const QString &table, const QString &keyField, int key, const QVector<FieldChange> &changes,
+                      QVector<QPair<int, int>> *changed = nullptr, const QString &parentField = QString(),
+                      QString *error = nullptr);
+
     // Increases on every write to a table through this connection; cursors
     // re-read their buffered rows when it moved.
     quint64 generation(const QString &table) const { return m_generation.value(table.toLower()); }
@@ -94,6 +132,7 @@ private:
     bool createTableSql(const TableDef &def, const QString &sqlName, QString *error);
     bool createIndexesSql(const TableDef &def, QString *error);
     bool writeDictionary(const TableDef &def, QString *error);
+    QSqlQuery *preparedQuery(const QString &sql, QString *error);
 
     ConnectionInfo m_info;
     QSqlDatabase m_db;
@@ -102,6 +141,7 @@ private:
     bool m_inTransaction = false;
     QHash<QString, quint64> m_generation;
     QHash<QString, TableDef> m_dictionaries;
+    std::map<QString, std::unique_ptr<QSqlQuery>> m_prepared;
 };
 
 } // namespace orv

@@ -172,7 +172,7 @@ QVector<TableDef> build()
      {
       F("Seq", FieldType::AutoInc),
       F("UserName", FieldType::ShortString, 50),
-      F("Password", FieldType::ShortString, 50),
+      F("Password", FieldType::ShortString, 128), // an argon2id hash string
       F("Permissions", FieldType::ByteArray, 1000),
       F("SecurityLevel", FieldType::Int32)},
      {
@@ -656,6 +656,16 @@ QVector<TableDef> build()
       F("Prefix", FieldType::ShortString, 9)},
      {
       I("SeqIdx", {"Seq"}, Unique, Asc)}},
+    // Settings of the folder's security (maintenance password hash,
+    // calculator command), one row per name.
+    {QStringLiteral("FileSecurity"),
+     {
+      F("Seq", FieldType::AutoInc),
+      F("Name", FieldType::ShortString, 50),
+      F("Value", FieldType::ShortString, 254)},
+     {
+      I("SeqIdx", {"Seq"}, Unique, Asc),
+      I("NameIdx", {"Name"}, Unique, Asc)}},
     };
 }
 

@@ -1,0 +1,528 @@
+#include "CliPost.h"
+
+#include "accounts/AccountSave.h"
+#include "posting/AccountBalances.h"
+#include "posting/Entries.h"
+#include "posting/HandEntry.h"
+#include "posting/Numbers.h"
+#include "posting/Posting.h"
+#include "posting/SyntheticBooks.h"
+#include "shell/Books.h"
+#include "shell/ConsolePrompt.h"
+#include "shell/Rights.h"
+#include "store/Codecs.h"
+#include "store/ConstantsBlock.h"
+#include "store/Cursor.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTextStream>
+
+#include <cmath>
+#include <limits>
+
+namespace orv::cli {
+
+namespace {
+const char *const kPostUsage =
+    "  post FOLDER FILE.json|-              save an \"account\" or \"entry\" document (- reads standard input)\n"
+    "  delete FOLDER entry N [--yes]        delete an entry (the opening entry 1 only with --yes)\n"
+    "  delete FOLDER account CODE           delete an account that nothing refers to\n"
+    "  generate FOLDER --accounts N --entries M [--seed S] [--per-save K]\n"
+    "                                       synthetic books through the posting code, K entries per save\n";
+
+QTextStream &out()
+{
+    static QTextStream s(stdout);
+    return s;
+}
+
+QTextStream &err()
+{
+    static QTextStream s(stderr);
+    return s;
+}
+
+int fail(const QString &message, int code = 1)
+{
+    err() << message << Qt::endl;
+    return code;
+}
+
+int usage()
+{
+    return fail(QStringLiteral("usage:\n") + QString::fromLatin1(kPostUsage), 2);
+}
+
+void print(const QJsonObject &o)
+{
+    out() << QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)) << '\n';
+    out().flush();
+}
+
+// The console prompt, with chosen answers for confirmations.
+class CliPrompt : public ConsolePrompt {
+public:
+    void setConfirmation(const QString &text, bool ok) { m_confirmations.insert(text, ok); }
+    bool confirmation(const QString &text) override
+    {
+        const auto it = m_confirmations.constFind(text);
+        if (it == m_confirmations.constEnd())
+            return ConsolePrompt::confirmation(text);
+        err() << (it.value() ? "ok: " : "no: ") << text << Qt::endl;
+        return it.value();
+    }
+
+private:
+    QHash<QString, bool> m_confirmations;
+};
+
+// Opens an existing data folder with every right: the command line is the
+// administrator's tool.
+bool openBooks(Books &books, const QString &folder, bool create, QString *error)
+{
+    if (!QFileInfo(folder).isDir() && !(create && QDir().mkpath(folder))) {
+        *error = QStringLiteral("%1 is not a folder").arg(QDir::toNativeSeparators(folder));
+        return false;
+    }
+    ConnectionInfo info;
+    if (!ConnectionInfo::forFolder(folder, &info, error))
+        return false;
+    if (!create && info.backend == Backend::SQLite && !QFileInfo::exists(info.sqliteFile)) {
+        *error = QStringLiteral("%1 is not a data folder: it has no %2 (run init first)")
+                     .arg(QDir::toNativeSeparators(folder), QLatin1String(ConnectionInfo::kSqliteFileName));
+        return false;
+    }
+    if (!books.open(folder, error) || !books.loadSettings(false, error))
+        return false;
+    books.setUser(QStringLiteral("orvanel-cli"), fullPermissions());
+    return true;
+}
+
+// ---- reading documents ------------------------------------------------------
+
+class Reader {
+public:
+    Reader(Books &books, const QJsonObject &o, const QString &where)
+        : m_books(books)
+        , m_o(o)
+        , m_where(where)
+    {
+    }
+
+    bool ok() const { return m_error.isEmpty(); }
+    const QString &error() const { return m_error; }
+    bool has(const char *name) const { return m_o.contains(QLatin1String(name)); }
+
+    void string(const char *name, QString *out, int maxChars = -1)
+    {
+        const QJsonValue v = value(name);
+        if (v.isUndefined() || v.isNull())
+            return;
+        if (!v.isString())
+            return bad(name, QStringLiteral("must be a text"));
+        if (maxChars > 0 && v.toString().size() > maxChars)
+            return bad(name, QStringLiteral("holds at most %1 characters").arg(maxChars));
+        *out = v.toString();
+    }
+    void integer(const char *name, int *out, qint64 lo, qint64 hi)
+    {
+        const QJsonValue v = value(name);
+        if (v.isUndefined() || v.isNull())
+            return;
+        const double d = v.toDouble(std::nan(""));
+        if (!v.isDouble() || std::floor(d) != d || d < double(lo) || d > double(hi))
+            return bad(name, QStringLiteral("must be a whole number from %1 to %2").arg(lo).arg(hi));
+        *out = int(d);
+    }
+    void number(const char *name, double *out)
+    {
+        const QJsonValue v = value(name);
+        if (v.isUndefined() || v.isNull())
+            return;
+        if (!v.isDouble() || !std::isfinite(v.toDouble()))
+            return bad(name, QStringLiteral("must be a number"));
+        *out = v.toDouble();
+    }
+    void boolean(const char *name, bool *out)
+    {
+        const QJsonValue v = value(name);
+        if (v.isUndefined() || v.isNull())
+            return;
+        if (!v.isBool())
+            return bad(name, QStringLiteral("must be true or false"));
+        *out = v.toBool();
+    }
+    void date(const char *name, QDate *out)
+    {
+        const QJsonValue v = value(name);
+        if (v.isUndefined() || v.isNull())
+            return;
+        const QDate d = QDate::fromString(v.toString(), QStringLiteral("yyyy-MM-dd"));
+        if (!v.isString() || !d.isValid())
+            return bad(name, QStringLiteral("must be a date written YYYY-MM-DD"));
+        *out = d;
+    }
+    // An account by Seq (a number) or by code (a text); 0, "" or absent: none.
+    void account(const char *name, int *out)
+    {
+        const QJsonValue v = value(name);
+        *out = 0;
+        if (v.isUndefined() || v.isNull())
+            return;
+        TAccRec acc;
+        if (v.isString()) {
+            if (v.toString().isEmpty())
+                return;
+            if (!FindAccountByCode(m_books, v.toString(), &acc))
+                return bad(name, QStringLiteral("names no account: no account has the code %1").arg(v.toString()));
+            *out = acc.Seq;
+            return;
+        }
+        int seq = 0;
+        integer(name, &seq, 0, std::numeric_limits<qint32>::max());
+        if (seq != 0 && !ReadAccount(m_books, seq, &acc))
+            return bad(name, QStringLiteral("names no account: no account has the Seq %1").arg(seq));
+        *out = seq;
+    }
+    // Every member must be one of `known`.
+    void onlyKnown(const QStringList &known, const QStringList &refused = {})
+    {
+        for (auto it = m_o.constBegin(); it != m_o.constEnd(); ++it) {
+            if (refused.contains(it.key()))
+                bad(it.key(), QStringLiteral("cannot be given: the system keeps it"));
+            else if (!known.contains(it.key()))
+                bad(it.key(), QStringLiteral("is not a member of this document"));
+        }
+    }
+
+private:
+    QJsonValue value(const char *name) const { return m_o.value(QLatin1String(name)); }
+    void bad(const QString &name, const QString &why)
+    {
+        if (m_error.isEmpty())
+            m_error = QStringLiteral("%1%2 %3").arg(m_where, name, why);
+    }
+    void bad(const char *name, const QString &why) { bad(QLatin1String(name), why); }
+
+    Books &m_books;
+    const QJsonObject &m_o;
+    QString m_where;
+    QString m_error;
+};
+
+int postAccount(Books &books, const QJsonObject &doc)
+{
+    static const QStringList known = {
+        QStringLiteral("document"), QStringLiteral("Code"),    QStringLiteral("Num"),        QStringLiteral("Kind"),
+        QStringLiteral("Father"),   QStringLiteral("Name"),    QStringLiteral("Name2"),      QStringLiteral("Type"),
+        QStringLiteral("PostTo"),   QStringLiteral("Cur"),     QStringLiteral("Tel"),        QStringLiteral("Tel2"),
+        QStringLiteral("Fax"),      QStringLiteral("Email"),   QStringLiteral("Address"),    QStringLiteral("Size"),
+        QStringLiteral("Country"),  QStringLiteral("City"),    QStringLiteral("Zip"),        QStringLiteral("Remarks"),
+        QStringLiteral("Inactive"), QStringLiteral("PostDate"), QStringLiteral("PostCashBalance"),
+        QStringLiteral("PostGoldBalance"), QStringLiteral("Carat"), QStringLiteral("Title"), QStringLiteral("Suffix"),
+        QStringLiteral("Private")};
+    static const QStringList kept = {
+        QStringLiteral("Seq"),       QStringLiteral("SubCount"),  QStringLiteral("Subs"),      QStringLiteral("bbGold"),
+        QStringLiteral("cbGold"),    QStringLiteral("GoldTotCr"), QStringLiteral("GoldTotDe"), QStringLiteral("bbCash"),
+        QStringLiteral("bRate"),     QStringLiteral("cbCash"),    QStringLiteral("cbCurCash"), QStringLiteral("CashTotCr"),
+        QStringLiteral("CashTotDe"), QStringLiteral("GoldCashOpen"), QStringLiteral("GoldCashBalance")};
+    Reader r(books, doc, QString());
+    r.onlyKnown(known, kept);
+    QString code;
+    r.string("Code", &code, 9);
+    if (!r.ok())
+        return fail(r.error());
+
+    TAccRec acc;
+    const bool exists = FindAccountByCode(books, code, &acc);
+    if (!exists) {
+        // What the card's New sets.
+        acc = TAccRec();
+        acc.Kind = int(AccountKind::Partial);
+        acc.PostTo = int(PostTo::BalanceSheet);
+        acc.Carat = books.settings().DefCarat;
+        acc.Code = code;
+    }
+    r.string("Code", &acc.Code, 9);
+    r.integer("Num", &acc.Num, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max());
+    r.integer("Kind", &acc.Kind, 0, 1);
+    if (r.has("Father"))
+        r.account("Father", &acc.Father);
+    r.string("Name", &acc.Name, 50);
+    r.string("Name2", &acc.Name2, 50);
+    r.integer("Type", &acc.Type, 0, 6);
+    r.integer("PostTo", &acc.PostTo, 0, 3);
+    r.integer("Cur", &acc.Cur, 0, ConstantsBlock::kCurrencyCount - 1);
+    r.string("Tel", &acc.Tel, 25);
+    r.string("Tel2", &acc.Tel2, 25);
+    r.string("Fax", &acc.Fax, 25);
+    r.string("Email", &acc.Email, 25);
+    r.string("Address", &acc.Address, 50);
+    r.integer("Size", &acc.Size, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max());
+    r.integer("Country", &acc.Country, 0, 255);
+    r.string("City", &acc.City, 50);
+    r.string("Zip", &acc.Zip, 9);
+    r.string("Remarks", &acc.Remarks, 254);
+    r.boolean("Inactive", &acc.Inactive);
+    QDate postDate = dateFromDouble(acc.PostDate);
+    r.date("PostDate", &postDate);
+    acc.PostDate = postDate.isValid() ? toDateTimeDouble(postDate) : 0;
+    r.number("PostCashBalance", &acc.PostCashBalance);
+    r.number("PostGoldBalance", &acc.PostGoldBalance);
+    r.integer("Carat", &acc.Carat, 0, ConstantsBlock::kCaratCount - 1);
+    r.string("Title", &acc.Title, 10);
+    r.string("Suffix", &acc.Suffix, 10);
+    r.integer("Private", &acc.Private, 0, 1);
+    if (!r.ok())
+        return fail(r.error());
+    if (acc.Cur != 0 && books.settings().block.currencyName(acc.Cur).isEmpty())
+        return fail(QStringLiteral("Cur %1 is not a currency of these books").arg(acc.Cur));
+
+    if (!CheckFather(books, acc))
+        return 1;
+    if (!(exists ? ModifyAccount(books, acc) : AddAccount(books, acc)))
+        return 1;
+    print({{QStringLiteral("document"), QStringLiteral("account")},
+           {QStringLiteral("action"), exists ? QStringLiteral("modified") : QStringLiteral("added")},
+           {QStringLiteral("Seq"), acc.Seq},
+           {QStringLiteral("Code"), acc.Code},
+           {QStringLiteral("Num"), acc.Num}});
+    return 0;
+}
+
+int postEntry(Books &books, const QJsonObject &doc)
+{
+    Reader r(books, doc, QString());
+    r.onlyKnown({QStringLiteral("document"), QStringLiteral("EntryNum"), QStringLiteral("Date"),
+                 QStringLiteral("lines")});
+    HandEntry entry;
+    r.integer("EntryNum", &entry.EntryNum, 0, std::numeric_limits<qint32>::max());
+    r.date("Date", &entry.Date);
+    if (!r.ok())
+        return fail(r.error());
+    if (!entry.Date.isValid())
+        return fail(QStringLiteral("Date is missing: an entry needs its date, written YYYY-MM-DD"));
+    const QJsonValue lines = doc.value(QStringLiteral("lines"));
+    if (!lines.isArray() || lines.toArray().isEmpty())
+        return fail(QStringLiteral("lines must be a list of at least one line"));
+
+    const QStringList lineMembers = {QStringLiteral("Account"), QStringLiteral("Debit"),     QStringLiteral("Amount"),
+                                     QStringLiteral("Currency"), QStringLiteral("Rate"),     QStringLiteral("MoveCarat"),
+                                     QStringLiteral("Tow"),      QStringLiteral("Description"), QStringLiteral("Remarks"),
+                                     QStringLiteral("Voucher"),  QStringLiteral("GoldIdx")};
+    const QJsonArray list = lines.toArray();
+    for (int i = 0; i < list.size(); ++i) {
+        if (!list[i].isObject())
+            return fail(QStringLiteral("line %1 must be an object").arg(i + 1));
+        const QJsonObject o = list[i].toObject();
+        Reader lr(books, o, QStringLiteral("line %1: ").arg(i + 1));
+        lr.onlyKnown(lineMembers);
+        TEntryRec line;
+        for (const char *required : {"Account", "Debit", "Amount"})
+            if (!lr.has(required))
+                return fail(QStringLiteral("line %1: %2 is missing").arg(i + 1).arg(QLatin1String(required)));
+        lr.account("Account", &line.Account);
+        lr.boolean("Debit", &line.Debit);
+        lr.number("Amount", &line.Amount);
+        lr.integer("Currency", &line.Currency, 0, kGoldCurrency);
+        lr.account("Tow", &line.Tow);
+        lr.string("Description", &line.Description, 50);
+        lr.string("Remarks", &line.Remarks, 50);
+        lr.string("Voucher", &line.Voucher, 9);
+        lr.integer("GoldIdx", &line.GoldIdx, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max());
+        line.Rate = std::nan("");
+        lr.number("Rate", &line.Rate);
+        lr.number("MoveCarat", &line.MoveCarat);
+        if (!lr.ok())
+            return fail(lr.error());
+        if (line.Account == 0)
+            return fail(QStringLiteral("line %1: Account names no account").arg(i + 1));
+        if (line.isGold()) {
+            if (line.MoveCarat <= 0 || std::isnan(line.Rate))
+                return fail(QStringLiteral("line %1: a gold line (Currency 255) needs MoveCarat (the carat's "
+                                           "factor) and Rate (the price of one gram)")
+                                .arg(i + 1));
+        } else {
+            if (line.Currency >= ConstantsBlock::kCurrencyCount
+                || (line.Currency != 0 && books.settings().block.currencyName(line.Currency).isEmpty()))
+                return fail(QStringLiteral("line %1: Currency %2 is not a currency of these books (255 marks gold)")
+                                .arg(i + 1)
+                                .arg(line.Currency));
+            if (std::isnan(line.Rate))
+                line.Rate = line.Currency == 0 ? 1.0 : RateAtDate(books, line.Currency, entry.Date);
+        }
+        entry.lines << line;
+    }
+    if (!SaveHandEntry(books, entry))
+        return 1;
+    QJsonArray seqs;
+    for (const TEntryRec &l : std::as_const(entry.lines))
+        seqs.append(l.Seq);
+    print({{QStringLiteral("document"), QStringLiteral("entry")},
+           {QStringLiteral("EntryNum"), entry.EntryNum},
+           {QStringLiteral("Seq"), seqs}});
+    return 0;
+}
+
+// A movement entry goes only with its document: once an invoice or product
+// it came from is gone.
+bool movementEntryLocked(Books &books, int entryNum)
+{
+    Cursor lines(books.db(), QStringLiteral("FileEnt"), QStringLiteral("NumIdx"));
+    if (!lines.open() || !lines.findKey({entryNum}) || !lines.asBool(QStringLiteral("MoveEntry")))
+        return false;
+    const int type = lines.asInt(QStringLiteral("MoveType"));
+    const int source = lines.asInt(QStringLiteral("MoveSeq"));
+    QString table;
+    if (type == int(DocumentKind::GoldHandOut))
+        table = QStringLiteral("FilePrd");
+    else if (type == int(DocumentKind::Invoice))
+        table = QStringLiteral("FileInvH");
+    else
+        return true;
+    Cursor sources(books.db(), table, QStringLiteral("SeqIdx"));
+    return !sources.open() || sources.findKey({source});
+}
+
+int deleteEntry(Books &books, const QString &numberText, bool yes)
+{
+    bool ok = false;
+    const int number = numberText.toInt(&ok);
+    if (!ok || number <= 0)
+        return fail(QStringLiteral("The entry number must be a whole number above 0, not %1").arg(numberText));
+    if (!requireRight(books, right::deleteOf(right::Entry)))
+        return 1;
+    if (!EntryExists(books, number))
+        return fail(QStringLiteral("There is no entry %1").arg(number));
+    if (movementEntryLocked(books, number)) {
+        books.prompt().error(books.tr(QStringLiteral("This is movement entry, cannot be deleted.")));
+        return 1;
+    }
+    if (number == kOpeningEntry && !yes)
+        return fail(QStringLiteral("Entry 1 holds the opening balances: it is deleted only with --yes"));
+    PostingUnit unit(books);
+    if (unit.begin() != SaveStart::Started || !DeleteEntry(books, number, false))
+        return 1;
+    if (!unit.commit())
+        return 1;
+    print({{QStringLiteral("document"), QStringLiteral("entry")},
+           {QStringLiteral("action"), QStringLiteral("deleted")},
+           {QStringLiteral("EntryNum"), number}});
+    return 0;
+}
+
+int deleteAccount(Books &books, const QString &code)
+{
+    TAccRec acc;
+    if (!FindAccountByCode(books, code, &acc))
+        return fail(QStringLiteral("No account has the code %1").arg(code));
+    if (!DeleteAccount(books, acc.Seq, false))
+        return 1;
+    print({{QStringLiteral("document"), QStringLiteral("account")},
+           {QStringLiteral("action"), QStringLiteral("deleted")},
+           {QStringLiteral("Seq"), acc.Seq},
+           {QStringLiteral("Code"), acc.Code}});
+    return 0;
+}
+
+} // namespace
+
+int cmdPost(const QStringList &args)
+{
+    if (args.size() != 2)
+        return usage();
+    QFile file(args[1]);
+    if (args[1] == QLatin1String("-") ? !file.open(stdin, QIODevice::ReadOnly) : !file.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("Cannot read %1: %2").arg(args[1], file.errorString()));
+    QJsonParseError parse;
+    const QJsonDocument json = QJsonDocument::fromJson(file.readAll(), &parse);
+    if (parse.error != QJsonParseError::NoError)
+        return fail(QStringLiteral("%1 is not valid JSON: %2 at offset %3").arg(args[1], parse.errorString()).arg(parse.offset));
+    if (!json.isObject())
+        return fail(QStringLiteral("%1 must hold one JSON object").arg(args[1]));
+    const QJsonObject doc = json.object();
+    const QString kind = doc.value(QStringLiteral("document")).toString();
+    if (kind != QLatin1String("account") && kind != QLatin1String("entry"))
+        return fail(QStringLiteral("The member \"document\" must name the document: \"account\" or \"entry\""));
+
+    CliPrompt prompt;
+    Books books(prompt);
+    QString error;
+    if (!openBooks(books, args[0], false, &error))
+        return fail(error);
+    return kind == QLatin1String("account") ? postAccount(books, doc) : postEntry(books, doc);
+}
+
+int cmdDelete(const QStringList &args)
+{
+    QStringList rest = args;
+    const bool yes = rest.removeAll(QStringLiteral("--yes")) > 0;
+    if (rest.size() != 3 || (rest[1] != QLatin1String("entry") && rest[1] != QLatin1String("account")))
+        return usage();
+    CliPrompt prompt;
+    // The opening entry's own question is answered by --yes.
+    prompt.setConfirmation(QStringLiteral("This entry for begining balance are you sure ?"), yes);
+    Books books(prompt);
+    QString error;
+    if (!openBooks(books, rest[0], false, &error))
+        return fail(error);
+    return rest[1] == QLatin1String("entry") ? deleteEntry(books, rest[2], yes) : deleteAccount(books, rest[2]);
+}
+
+int cmdGenerate(const QStringList &args)
+{
+    if (args.isEmpty())
+        return usage();
+    GenerateOptions options;
+    options.accounts = -1;
+    options.entries = -1;
+    for (int i = 1; i < args.size(); i += 2) {
+        if (i + 1 >= args.size())
+            return usage();
+        bool ok = false;
+        const qint64 v = args[i + 1].toLongLong(&ok);
+        if (!ok || v < 0 || v > std::numeric_limits<qint32>::max())
+            return fail(QStringLiteral("%1 needs a whole number, not %2").arg(args[i], args[i + 1]));
+        if (args[i] == QLatin1String("--accounts"))
+            options.accounts = int(v);
+        else if (args[i] == QLatin1String("--entries"))
+            options.entries = int(v);
+        else if (args[i] == QLatin1String("--seed"))
+            options.seed = quint32(v);
+        else if (args[i] == QLatin1String("--per-save") && v > 0)
+            options.entriesPerSave = int(v);
+        else
+            return usage();
+    }
+    if (options.accounts < 0 || options.entries < 0)
+        return usage();
+    CliPrompt prompt;
+    Books books(prompt);
+    QString error;
+    if (!openBooks(books, args[0], true, &error))
+        return fail(error);
+    QElapsedTimer timer;
+    timer.start();
+    options.progress = [&](const QString &stage, qint64 done, qint64 total) {
+        err() << '\r' << stage << ' ' << done << '/' << total << Qt::flush;
+    };
+    GenerateResult result;
+    const bool ok = GenerateBooks(books, options, &result, &error);
+    err() << Qt::endl;
+    if (!ok)
+        return fail(error);
+    print({{QStringLiteral("accounts"), result.accounts},
+           {QStringLiteral("mainAccounts"), result.mainAccounts},
+           {QStringLiteral("entries"), result.entries},
+           {QStringLiteral("lines"), double(result.lines)},
+           {QStringLiteral("seconds"), double(timer.elapsed()) / 1000.0}});
+    return 0;
+}
+
+} // namespace orv::cli

@@ -1,0 +1,94 @@
+#include "Numbers.h"
+
+#include "shell/Books.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace orv {
+
+namespace {
+constexpr int kDigits = 18;
+constexpr int kMaxDecimals = 18;
+} // namespace
+
+double RoundTo(int decimals, double value, Halves halves)
+{
+    if (!std::isfinite(value) || value == 0.0)
+        return value == 0.0 ? 0.0 : value;
+    const int n = std::clamp(decimals, 0, kMaxDecimals);
+    const bool negative = value < 0;
+    // d.ddddddddddddddddde+XX: the first 18 significant digits.
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*e", kDigits - 1, std::fabs(value));
+    std::string digits;
+    const char *p = text;
+    for (; *p && *p != 'e'; ++p)
+        if (*p >= '0' && *p <= '9')
+            digits += *p;
+    const int exponent = std::atoi(p + 1);
+    // Digits whose place is at or above the n-th decimal.
+    const int keep = exponent + 1 + n;
+    if (keep >= kDigits)
+        return value; // nothing to cut: the 18-digit text reads back as the value
+    if (keep < 0)
+        return 0.0;
+    std::string kept = digits.substr(0, size_t(keep));
+    const char next = digits[size_t(keep)];
+    bool up = next >= '5';
+    if (halves == Halves::ToEven && next == '5'
+        && digits.find_first_not_of('0', size_t(keep) + 1) == std::string::npos) {
+        const int last = kept.empty() ? 0 : kept.back() - '0';
+        up = last % 2 == 1;
+    }
+    if (up) {
+        int i = int(kept.size()) - 1;
+        for (; i >= 0 && kept[size_t(i)] == '9'; --i)
+            kept[size_t(i)] = '0';
+        if (i >= 0)
+            ++kept[size_t(i)];
+        else
+            kept.insert(kept.begin(), '1');
+    }
+    if (kept.empty())
+        return 0.0;
+    // kept counts units of 10^-n.
+    const std::string back = kept + "e-" + std::to_string(n);
+    const double r = std::strtod(back.c_str(), nullptr);
+    return r == 0.0 ? 0.0 : (negative ? -r : r);
+}
+
+double SafeDivide(double divisor, double dividend)
+{
+    return divisor == 0.0 ? 0.0 : dividend / divisor;
+}
+
+int CurrencyDecimals(const Books &books, int currency)
+{
+    return books.settings().CurrencyDecimals(currency);
+}
+
+double CaratFactor(const Books &books, int carat)
+{
+    return books.settings().CaratFactor(carat);
+}
+
+double RateAtDate(Books &books, int currency, const QDate &date)
+{
+    return books.settings().RateAtDate(books.db(), currency, date);
+}
+
+bool ConfirmRateChange(Books &books, int currency, const QDate &date, double rate)
+{
+    return books.settings().ConfirmRateChange(books.db(), books.prompt(), currency, date, rate);
+}
+
+double GoldPriceAt(Books &books, int kind, int carat, const QDate &date)
+{
+    return books.settings().GoldPriceAt(books.db(), kind, carat, date, books.today());
+}
+
+} // namespace orv

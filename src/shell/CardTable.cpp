@@ -1,0 +1,160 @@
+#include "CardTable.h"
+
+#include "Books.h"
+#include "store/SaveGuard.h"
+
+namespace orv {
+
+namespace {
+const QString kSeq = QStringLiteral("Seq");
+}
+
+CardTable::CardTable(Books &books, const QString &table, const QString &keyField, const QString &keyIndex)
+    : m_books(books)
+    , m_table(table)
+    , m_keyField(keyField)
+    , m_keyIndex(keyIndex)
+{
+}
+
+CardTable::~CardTable() = default;
+
+bool CardTable::open(QString *error)
+{
+    m_cursor = std::make_unique<Cursor>(m_books.db(), m_table, m_keyIndex);
+    m_bySeq = std::make_unique<Cursor>(m_books.db(), m_table, QStringLiteral("SeqIdx"));
+    if (!m_cursor->open() || !m_bySeq->open()) {
+        if (error)
+            *error = !m_cursor->lastError().isEmpty() ? m_cursor->lastError() : m_bySeq->lastError();
+        m_cursor.reset();
+        m_bySeq.reset();
+        return false;
+    }
+    const IndexDef *idx = m_cursor->def().index(m_keyIndex);
+    m_caseInsensitive = idx ? idx->caseInsensitive : true;
+    return true;
+}
+
+bool CardTable::isEmpty()
+{
+    return !m_cursor || m_cursor->isEmpty();
+}
+
+int CardTable::currentSeq() const
+{
+    return m_cursor && m_cursor->hasRecord() ? m_cursor->asInt(kSeq) : 0;
+}
+
+bool CardTable::keyMatches(const QVariant &stored, const QVariant &screen) const
+{
+    if (stored.typeId() == QMetaType::QString || screen.typeId() == QMetaType::QString)
+        return stored.toString().compare(screen.toString(),
+                                         m_caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive)
+               == 0;
+    return stored == screen;
+}
+
+bool CardTable::move(Move move, const QVariant &keyOnScreen)
+{
+    if (isEmpty())
+        return false;
+    Cursor &c = *m_cursor;
+    switch (move) {
+    case Move::First:
+        return c.first();
+    case Move::Last:
+        return c.last();
+    case Move::Prior:
+        // FindNearest stands at the key or after it: the record before is
+        // the one before the key on screen either way.
+        if (!c.findNearest({keyOnScreen}) || c.eof())
+            return c.last();
+        c.prior();
+        return c.hasRecord();
+    case Move::Next:
+        if (!c.findNearest({keyOnScreen}) || c.eof())
+            return c.last();
+        if (keyMatches(c.value(m_keyField), keyOnScreen))
+            c.next();
+        return c.hasRecord();
+    }
+    return false;
+}
+
+bool CardTable::find(const QVariant &key)
+{
+    return m_cursor && m_cursor->findKey({key});
+}
+
+bool CardTable::findSeq(int seq)
+{
+    if (!m_bySeq || !m_bySeq->findKey({seq}))
+        return false;
+    return m_cursor->gotoCurrent(*m_bySeq);
+}
+
+int CardTable::seqOfKey(const QVariant &key)
+{
+    if (!m_cursor)
+        return 0;
+    Cursor probe(m_books.db(), m_table, m_keyIndex);
+    if (!probe.open() || !probe.findKey({key}))
+        return 0;
+    return probe.asInt(kSeq);
+}
+
+bool CardTable::add(const Writer &write, int *newSeq)
+{
+    if (!m_cursor)
+        return false;
+    int seq = 0;
+    const bool ok = runSave(m_books.db(), m_books.prompt(), [&] {
+        if (!m_cursor->insert())
+            return false;
+        if (!write(*m_cursor) || !m_cursor->post()) {
+            m_cursor->cancel();
+            return false;
+        }
+        seq = m_cursor->asInt(kSeq);
+        return true;
+    });
+    if (!ok) {
+        m_cursor->refresh();
+        return false;
+    }
+    if (newSeq)
+        *newSeq = seq;
+    return true;
+}
+
+bool CardTable::modify(int seq, const Writer &write)
+{
+    if (!m_cursor)
+        return false;
+    const bool ok = runSave(m_books.db(), m_books.prompt(), [&] {
+        if (!m_bySeq->findKey({seq}) || !m_bySeq->edit())
+            return false;
+        if (!write(*m_bySeq) || !m_bySeq->post()) {
+            m_bySeq->cancel();
+            return false;
+        }
+        return true;
+    });
+    m_cursor->refresh();
+    if (ok)
+        findSeq(seq);
+    return ok;
+}
+
+bool CardTable::remove(int seq)
+{
+    if (!m_cursor)
+        return false;
+    const bool ok = runSave(m_books.db(), m_books.prompt(), [&] {
+        return m_bySeq->findKey({seq}) && m_bySeq->remove();
+    });
+    m_cursor->refresh();
+    return ok;
+}
+
+} // namespace orv

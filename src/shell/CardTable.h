@@ -1,0 +1,63 @@
+#pragma once
+
+#include "store/Cursor.h"
+
+#include <QVariant>
+#include <functional>
+#include <memory>
+
+namespace orv {
+
+class Books;
+
+// The stored side of a card window: one table walked through its key index,
+// each record kept apart by its Seq. Saves run under the save guard, so a
+// failure shows "Error in save record" and leaves the table as it was.
+class CardTable {
+public:
+    enum class Move { First, Prior, Next, Last };
+    // Fills the edit buffer of the cursor for a new or changed record.
+    using Writer = std::function<bool(Cursor &)>;
+
+    CardTable(Books &books, const QString &table, const QString &keyField, const QString &keyIndex);
+    ~CardTable();
+
+    // False (with *error) when the table or index is not there.
+    bool open(QString *error = nullptr);
+    const QString &table() const { return m_table; }
+    const QString &keyField() const { return m_keyField; }
+
+    // The cursor on the key index; it stands on the record last found.
+    Cursor &cursor() { return *m_cursor; }
+    bool isEmpty();
+    int currentSeq() const;
+
+    // Positions at the key on screen, then moves; true when on a record.
+    // Next and Prior step over the key on screen only when it is stored, so
+    // a key that is not stored does not skip its neighbour.
+    bool move(Move move, const QVariant &keyOnScreen);
+    // Stands on the record with this key; false when none.
+    bool find(const QVariant &key);
+    bool findSeq(int seq);
+    // The Seq of the record holding this key (compared as the index
+    // compares), 0 when none.
+    int seqOfKey(const QVariant &key);
+
+    // Each runs under the save guard and reports through the books' prompt.
+    bool add(const Writer &write, int *newSeq = nullptr);
+    bool modify(int seq, const Writer &write);
+    bool remove(int seq);
+
+private:
+    bool keyMatches(const QVariant &stored, const QVariant &screen) const;
+
+    Books &m_books;
+    QString m_table;
+    QString m_keyField;
+    QString m_keyIndex;
+    std::unique_ptr<Cursor> m_cursor;
+    std::unique_ptr<Cursor> m_bySeq;
+    bool m_caseInsensitive = true;
+};
+
+} // namespace orv

@@ -1,0 +1,508 @@
+#include "ZT_MainF.h"
+
+#include "AboutF.h"
+#include "FileListF.h"
+#include "FormStyle.h"
+#include "LangDicF.h"
+#include "LoginF.h"
+#include "UsersF.h"
+#include "shell/Users.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenuBar>
+#include <QSettings>
+#include <QShortcut>
+#include <QStyle>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolBox>
+#include <QToolButton>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace orv {
+
+namespace {
+
+void setPanelColour(QWidget *w, const QColor &c)
+{
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, c);
+    w->setPalette(pal);
+    w->setAutoFillBackground(true);
+}
+
+} // namespace
+
+TZT_MainF::TZT_MainF(Shell &shell, QWidget *parent)
+    : QMainWindow(parent)
+    , m_shell(shell)
+{
+    setObjectName(QStringLiteral("ZT_MainF"));
+    m_shell.mainWindow = this;
+    QSettings(QStringLiteral("Norda"), QStringLiteral("Orvanel"))
+        .setValue(QStringLiteral("Path"), QCoreApplication::applicationFilePath());
+    setWindowTitle(QString::fromUtf8(kProgramTitle));
+    setFont(style::systemFont());
+    setLayoutDirection(m_shell.arabic() ? Qt::RightToLeft : Qt::LeftToRight);
+
+    auto *central = new QWidget(this);
+    central->setObjectName(QStringLiteral("MainPanel"));
+    setPanelColour(central, style::kMainPanel);
+    m_sideBar = new QToolBox(central);
+    m_sideBar->setObjectName(QStringLiteral("SideBar"));
+    m_sideBar->setFixedWidth(230);
+    m_sideBar->setStyleSheet(style::sideBarStyleSheet());
+    m_logo = new QLabel(central);
+    m_logo->setObjectName(QStringLiteral("LogoL"));
+    m_logo->setAlignment(Qt::AlignCenter);
+    const QString logo = m_shell.programFolder + QStringLiteral("logo.jpg");
+    if (QFileInfo::exists(logo))
+        m_logo->setPixmap(QPixmap(logo));
+    auto *panel = new QHBoxLayout(central);
+    panel->setContentsMargins(0, 0, 0, 0);
+    panel->setSpacing(0);
+    panel->addWidget(m_sideBar);
+    panel->addWidget(m_logo, 1);
+    setCentralWidget(central);
+
+    buildMenus();
+
+    m_quickBar = new QToolBar(this);
+    m_quickBar->setObjectName(QStringLiteral("QuickBar"));
+    m_quickBar->setMovable(false);
+    m_quickBar->setIconSize(QSize(24, 24));
+    m_quickBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    setPanelColour(m_quickBar, style::kMainDarkPanel);
+    for (MainCmd id : quickBarCommands())
+        if (QAction *a = action(id))
+            m_quickBar->addAction(a);
+    // The quick bar stands at the left, on the right when the window reads right-to-left.
+    addToolBar(m_shell.arabic() ? Qt::RightToolBarArea : Qt::LeftToolBarArea, m_quickBar);
+
+    buildKeys();
+    showAlwaysOnly();
+
+    // Not a child: it stands on the screen, not in the main window.
+    m_splash = new TSplachF(m_shell);
+    m_splash->setAttribute(Qt::WA_DeleteOnClose);
+    resize(1100, 720);
+}
+
+TZT_MainF::~TZT_MainF()
+{
+    delete m_splash.data();
+}
+
+bool TZT_MainF::isBuilt(MainCmd id)
+{
+    switch (id) {
+    case MainCmd::Users:
+    case MainCmd::Calculater:
+    case MainCmd::SelectDatabase:
+    case MainCmd::RepairFiles:
+    case MainCmd::Exit:
+    case MainCmd::About:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QIcon TZT_MainF::commandIcon(MainCmd id) const
+{
+    QStyle::StandardPixmap pic = QStyle::SP_FileDialogDetailedView; // reports and lists
+    switch (id) {
+    case MainCmd::Entry:
+    case MainCmd::Payment:
+    case MainCmd::CashBox:
+    case MainCmd::ExchangeRatesEntry:
+    case MainCmd::AccountCard:
+    case MainCmd::AccountPosting:
+    case MainCmd::ProductCard:
+    case MainCmd::Repair:
+    case MainCmd::NewInvoice:
+    case MainCmd::MakeNewProduct:
+    case MainCmd::Merge:
+    case MainCmd::ChangeSize:
+    case MainCmd::Polish:
+    case MainCmd::Expense:
+    case MainCmd::StonesOut:
+    case MainCmd::GoldCard:
+    case MainCmd::ItemCard:
+    case MainCmd::FixInventory:
+        pic = QStyle::SP_FileIcon;
+        break;
+    case MainCmd::ChartOfAccount: pic = QStyle::SP_DirIcon; break;
+    case MainCmd::PrintInvoice: pic = QStyle::SP_FileDialogContentsView; break;
+    case MainCmd::ExportImport: pic = QStyle::SP_FileDialogToParent; break;
+    case MainCmd::Constants: pic = QStyle::SP_FileDialogInfoView; break;
+    case MainCmd::Users: pic = QStyle::SP_DirHomeIcon; break;
+    case MainCmd::Calculater: pic = QStyle::SP_ComputerIcon; break;
+    case MainCmd::SelectDatabase: pic = QStyle::SP_DriveHDIcon; break;
+    case MainCmd::RepairFiles: pic = QStyle::SP_BrowserReload; break;
+    case MainCmd::CheckUpdate: pic = QStyle::SP_ArrowDown; break;
+    case MainCmd::Backup: pic = QStyle::SP_DialogSaveButton; break;
+    case MainCmd::Restore: pic = QStyle::SP_DialogOpenButton; break;
+    case MainCmd::CloseFiles: pic = QStyle::SP_DialogCloseButton; break;
+    case MainCmd::Exit: pic = QStyle::SP_TitleBarCloseButton; break;
+    case MainCmd::About: pic = QStyle::SP_MessageBoxInformation; break;
+    default: break;
+    }
+    return style()->standardIcon(pic);
+}
+
+void TZT_MainF::buildMenus()
+{
+    QMenuBar *bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu"));
+    for (const MainCommand &c : mainCommands()) {
+        if (c.isMenu) {
+            QMenu *menu = c.menu == c.id ? bar->addMenu(t(c.caption)) : m_menus.value(int(c.menu))->addMenu(t(c.caption));
+            menu->setObjectName(c.caption);
+            m_menus.insert(int(c.id), menu);
+            m_actions.insert(int(c.id), menu->menuAction());
+            continue;
+        }
+        QMenu *menu = m_menus.value(int(c.menu));
+        QAction *a = c.isSeparator() ? menu->addSeparator() : menu->addAction(commandIcon(c.id), t(c.caption));
+        if (!c.isSeparator()) {
+            a->setObjectName(c.caption);
+            if (!c.keys.isEmpty())
+                a->setShortcut(QKeySequence(c.keys, QKeySequence::PortableText));
+            a->setShortcutContext(Qt::ApplicationShortcut);
+            a->setEnabled(isBuilt(c.id));
+            const MainCmd id = c.id;
+            connect(a, &QAction::triggered, this, [this, id] { runCommand(id); });
+        }
+        m_actions.insert(int(c.id), a);
+    }
+}
+
+void TZT_MainF::buildKeys()
+{
+    // F8: a sales invoice, once the invoice window exists.
+    auto *sales = new QAction(this);
+    sales->setObjectName(QStringLiteral("SalesInvoiceKey"));
+    sales->setShortcut(QKeySequence(QString::fromLatin1(mainkey::SalesInvoice), QKeySequence::PortableText));
+    sales->setEnabled(false);
+    addAction(sales);
+
+    auto key = [this](const char *keys, const std::function<void()> &run) {
+        auto *sc = new QShortcut(QKeySequence(QString::fromLatin1(keys), QKeySequence::PortableText), this);
+        sc->setObjectName(QString::fromLatin1(keys));
+        connect(sc, &QShortcut::activated, this, run);
+    };
+    key(mainkey::ShowUsers, [this] { unlockUsers(); });
+    key(mainkey::ShowRepairFiles, [this] { showRepairFiles(); });
+    key(mainkey::DictionaryEditor, [this] { showDictionary(); });
+}
+
+void TZT_MainF::buildSideBar()
+{
+    while (m_sideBar->count() > 0) {
+        QWidget *page = m_sideBar->widget(0);
+        m_sideBar->removeItem(0);
+        delete page;
+    }
+    for (const QString &group : sideBarGroups()) {
+        QWidget *page = nullptr;
+        QVBoxLayout *layout = nullptr;
+        for (const MainCommand &c : mainCommands()) {
+            if (c.group != group || c.isMenu || c.isSeparator() || !isShown(c.id))
+                continue;
+            if (!page) {
+                page = new QWidget;
+                page->setObjectName(group);
+                setPanelColour(page, style::kMainPanel);
+                layout = new QVBoxLayout(page);
+                layout->setContentsMargins(4, 4, 4, 4);
+                layout->setSpacing(2);
+            }
+            auto *button = new QToolButton(page);
+            button->setDefaultAction(action(c.id));
+            button->setObjectName(c.caption);
+            button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+            button->setAutoRaise(true);
+            button->setIconSize(QSize(20, 20));
+            button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+            layout->addWidget(button);
+        }
+        if (!page)
+            continue; // a group without visible items is hidden
+        layout->addStretch();
+        m_sideBar->addItem(page, t(group));
+    }
+    if (m_sideBar->count() > 0)
+        m_sideBar->setCurrentIndex(0);
+}
+
+bool TZT_MainF::isShown(MainCmd id) const
+{
+    const QAction *a = action(id);
+    return a && a->isVisible();
+}
+
+QStringList TZT_MainF::sideBarGroupsShown() const
+{
+    QStringList out;
+    for (int i = 0; i < m_sideBar->count(); ++i)
+        out << m_sideBar->widget(i)->objectName();
+    return out;
+}
+
+QStringList TZT_MainF::sideBarItems(const QString &group) const
+{
+    QStringList out;
+    for (int i = 0; i < m_sideBar->count(); ++i) {
+        if (m_sideBar->widget(i)->objectName() != group)
+            continue;
+        const auto buttons = m_sideBar->widget(i)->findChildren<QToolButton *>();
+        for (const QToolButton *b : buttons)
+            out << b->objectName();
+    }
+    return out;
+}
+
+void TZT_MainF::applyRights()
+{
+    const bool loggedIn = m_shell.books.loggedIn() && m_shell.books.isOpen();
+    const QVector<MainCmd> visible = visibleCommands(m_shell.books.rights(), loggedIn);
+    for (const MainCommand &c : mainCommands()) {
+        bool shown = visible.contains(c.id);
+        if (c.id == MainCmd::Users && m_usersUnlocked)
+            shown = true;
+        if (c.id == MainCmd::RepairFiles && m_repairShown)
+            shown = true;
+        if (QAction *a = action(c.id))
+            a->setVisible(shown);
+    }
+    // Arabic reads the menu from the right.
+    menuBar()->setLayoutDirection(m_shell.arabic() ? Qt::RightToLeft : Qt::LeftToRight);
+    buildSideBar();
+}
+
+void TZT_MainF::showAlwaysOnly()
+{
+    const QVector<MainCmd> visible = visibleCommands(Permissions(), false);
+    for (const MainCommand &c : mainCommands()) {
+        bool shown = visible.contains(c.id);
+        if (c.id == MainCmd::Users && m_usersUnlocked)
+            shown = true;
+        if (c.id == MainCmd::RepairFiles && m_repairShown)
+            shown = true;
+        if (QAction *a = action(c.id))
+            a->setVisible(shown);
+    }
+    buildSideBar();
+}
+
+void TZT_MainF::updateCaption()
+{
+    const QString title = QString::fromUtf8(kProgramTitle);
+    const bool working = m_shell.books.isOpen() && m_shell.books.loggedIn() && m_shell.database.isValid();
+    setWindowTitle(working ? mainCaption(title, m_shell.database.entry) : title);
+}
+
+void TZT_MainF::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (m_firstShown)
+        return;
+    m_firstShown = true;
+    // After the window is on screen, so the boxes of the first show stand above it.
+    QTimer::singleShot(0, this, [this] {
+        if (m_splash)
+            m_splash->showSplash();
+        firstShow();
+    });
+}
+
+bool TZT_MainF::openDatabase()
+{
+    DataFolder::Options options;
+    options.programFolder = m_shell.programFolder;
+    options.processEvents = [] { QCoreApplication::processEvents(); };
+    QString error;
+    if (!m_shell.database.isValid() || !m_shell.books.open(m_shell.database.dataPath(), options, &error)) {
+        if (m_splash)
+            m_splash->close();
+        QString text = t(QStringLiteral("Error in openning files"));
+        if (!error.isEmpty())
+            text += QLatin1Char('\n') + error;
+        m_shell.prompt().error(text);
+        return false;
+    }
+    return true;
+}
+
+void TZT_MainF::afterLogin()
+{
+    applyRights();
+    QString error;
+    if (!m_shell.books.loadSettings(true, &error) && !error.isEmpty())
+        m_shell.prompt().error(error);
+    updateCaption();
+}
+
+bool TZT_MainF::firstShow()
+{
+    if (m_shell.books.isOpen())
+        return true;
+    const bool opened = openDatabase();
+    if (m_splash)
+        m_splash->close();
+    if (!opened) {
+        showAlwaysOnly();
+        return false;
+    }
+    if (!TLoginF::run(m_shell, 1)) {
+        showAlwaysOnly();
+        updateCaption();
+        return false;
+    }
+    afterLogin();
+    return true;
+}
+
+bool TZT_MainF::selectDatabase()
+{
+    TFileListF list(m_shell, TFileListF::Mode::Menu, m_shell.database.number, this);
+    const bool chosen = list.exec() == QDialog::Accepted;
+    m_usersUnlocked = false;
+    closeOtherWindows();
+    m_shell.books.close();
+    m_shell.books.clearUser();
+    if (!chosen) {
+        showAlwaysOnly();
+        updateCaption();
+        return false;
+    }
+    m_shell.database = list.choice();
+    if (!openDatabase()) {
+        showAlwaysOnly();
+        updateCaption();
+        return false;
+    }
+    if (!TLoginF::run(m_shell, 3)) {
+        m_shell.books.close();
+        showAlwaysOnly();
+        updateCaption();
+        return false;
+    }
+    afterLogin();
+    return true;
+}
+
+void TZT_MainF::runCommand(MainCmd id)
+{
+    switch (id) {
+    case MainCmd::Users: {
+        if (!m_shell.books.isOpen() || !m_shell.books.hasRight(right::Users))
+            return;
+        auto *w = new TUsersF(m_shell, this);
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        w->show();
+        return;
+    }
+    case MainCmd::Calculater:
+        users::startCalculator(m_shell.books);
+        return;
+    case MainCmd::SelectDatabase:
+        selectDatabase();
+        return;
+    case MainCmd::RepairFiles:
+        repairFiles();
+        return;
+    case MainCmd::Exit:
+        close();
+        return;
+    case MainCmd::About: {
+        TAboutF about(m_shell, this);
+        about.exec();
+        return;
+    }
+    default:
+        return; // its window is not built yet: the command stays disabled
+    }
+}
+
+bool TZT_MainF::unlockUsers()
+{
+    if (!m_shell.books.isOpen())
+        return false;
+    bool ok = false;
+    if (!users::hasUsers(m_shell.books)) {
+        ok = users::confirmAdministrator(m_shell.books, QString(), QString());
+    } else {
+        TLoginF admin(m_shell, TLoginF::Mode::Administrator, this);
+        ok = admin.exec() == QDialog::Accepted;
+    }
+    if (!ok)
+        return false;
+    m_usersUnlocked = true;
+    if (QAction *a = action(MainCmd::Users))
+        a->setVisible(true);
+    if (QAction *a = action(MainCmd::MenuOthers))
+        a->setVisible(true);
+    buildSideBar();
+    return true;
+}
+
+void TZT_MainF::showRepairFiles()
+{
+    m_repairShown = true;
+    if (QAction *a = action(MainCmd::RepairFiles))
+        a->setVisible(true);
+    buildSideBar();
+}
+
+bool TZT_MainF::repairFiles()
+{
+    QString password;
+    if (!m_shell.prompt().password(t(QStringLiteral("Password")), t(QStringLiteral("Password :")), &password))
+        return false;
+    if (!users::checkMaintenancePassword(m_shell.books, password)) {
+        m_shell.prompt().error(t(QStringLiteral("Password not correct.")));
+        return false;
+    }
+    // The file check and repair comes with the maintenance windows.
+    m_shell.prompt().information(t(QStringLiteral("This command is not available yet.")));
+    return true;
+}
+
+bool TZT_MainF::showDictionary()
+{
+    if (m_shell.books.isOpen() && !m_shell.books.hasRight(right::Constants))
+        return false;
+    auto *w = new TLangDicF(m_shell, this);
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->show();
+    return true;
+}
+
+void TZT_MainF::closeOtherWindows()
+{
+    const auto windows = findChildren<QDialog *>(Qt::FindDirectChildrenOnly);
+    for (QDialog *w : windows)
+        if (w->isVisible() && w != m_splash)
+            w->close(); // a window that refuses stays; closing goes on
+}
+
+void TZT_MainF::closeEvent(QCloseEvent *event)
+{
+    if (!m_closing && !m_shell.prompt().question(t(QStringLiteral("Close program ?")))) {
+        event->ignore();
+        return;
+    }
+    m_closing = true;
+    closeOtherWindows();
+    m_shell.books.close();
+    event->accept();
+}
+
+} // namespace orv
