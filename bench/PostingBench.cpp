@@ -327,11 +327,17 @@ void registerAll()
             ->Unit(benchmark::kMillisecond)
             ->Iterations(1)
             ->UseRealTime();
-        benchmark::RegisterBenchmark(("RebuildLineByLine" + suffix).c_str(), Rebuild, b, true)
-            ->Arg(100000)
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(1)
-            ->UseRealTime();
+        // On PostgreSQL every update inside the one transaction leaves the
+        // fathers' rows another version to step over: the time grows with
+        // the square of the lines, so the large size runs on SQLite only.
+        auto *lineByLine = benchmark::RegisterBenchmark(("RebuildLineByLine" + suffix).c_str(), Rebuild, b, true)
+                               ->Arg(10000)
+                               ->Arg(20000)
+                               ->Unit(benchmark::kMillisecond)
+                               ->Iterations(1)
+                               ->UseRealTime();
+        if (b == Backend::SQLite)
+            lineByLine->Arg(100000);
     }
 }
 

@@ -98,13 +98,7 @@ protected:
         m_card->code->setText(code);
         m_card->description->setText(description);
     }
-    void withRights(std::initializer_list<int> rights)
-    {
-        Permissions p;
-        for (int r : rights)
-            p.set(r, true);
-        m_books.setUser(QStringLiteral("Clerk"), p);
-    }
+    void withRights(const std::vector<int> &rights) { m_books.setUser(QStringLiteral("Clerk"), test::rightsOf(rights)); }
 
     std::unique_ptr<TPackTestF> m_card;
 };
@@ -294,10 +288,7 @@ TEST_P(CardFormTest, EachOperationNeedsItsRight)
         ASSERT_TRUE(m_books.db().exec(QStringLiteral("DELETE FROM %1").arg(m_books.db().quote(QStringLiteral("FilePack")))));
         m_books.db().touch(QStringLiteral("FilePack"));
         store(QStringLiteral("A"), QStringLiteral("a"));
-        Permissions p;
-        for (int r : c.rights)
-            p.set(r, true);
-        m_books.setUser(QStringLiteral("Clerk"), p);
+        m_books.setUser(QStringLiteral("Clerk"), test::rightsOf(c.rights));
         m_card = std::make_unique<TPackTestF>(m_shell);
         ASSERT_TRUE(m_card->openCard());
 

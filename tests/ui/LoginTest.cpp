@@ -17,14 +17,6 @@ namespace {
 using Kind = ScriptedPrompt::Kind;
 const QString kWrong = QStringLiteral("User name or password is not correct.");
 
-Permissions only(std::initializer_list<int> rights)
-{
-    Permissions p;
-    for (int r : rights)
-        p.set(r, true);
-    return p;
-}
-
 class LoginTest : public test::UiFixture {
 protected:
     void SetUp() override
@@ -39,7 +31,7 @@ protected:
     {
         ASSERT_TRUE(users::setUserPassword(m_books, QStringLiteral("Admin"), QStringLiteral("Adm1n!"), fullPermissions()));
         ASSERT_TRUE(users::setUserPassword(m_books, QStringLiteral("Clerk"), QStringLiteral("Sales2024"),
-                                           only({right::Entry, 5})));
+                                           test::rightsOf({right::Entry, 5})));
         m_books.clearUser();
         m_prompt.clear();
     }

@@ -19,14 +19,6 @@ namespace {
 
 using Kind = ScriptedPrompt::Kind;
 
-Permissions only(std::initializer_list<int> rights)
-{
-    Permissions p;
-    for (int r : rights)
-        p.set(r, true);
-    return p;
-}
-
 const QVector<MainCmd> kAlwaysShown = {MainCmd::MenuOthers, MainCmd::Calculater, MainCmd::SelectDatabase,
                                        MainCmd::Exit, MainCmd::MenuHelp, MainCmd::About};
 
@@ -162,10 +154,7 @@ TEST_P(MainWindowTest, CommandsFollowTheUsersRights)
         SCOPED_TRACE(c.name);
         m_main.reset();
         m_books.close();
-        Permissions p;
-        for (int r : c.rights)
-            p.set(r, true);
-        addUser(QStringLiteral("Clerk"), QStringLiteral("pw"), p);
+        addUser(QStringLiteral("Clerk"), QStringLiteral("pw"), test::rightsOf(c.rights));
         loginAs(QStringLiteral("clerk"), QStringLiteral("pw"));
         ASSERT_TRUE(main().firstShow());
         for (MainCmd id : c.visible)
@@ -214,7 +203,7 @@ TEST_P(MainWindowTest, AFolderThatCannotOpenSaysSo)
 
 TEST_P(MainWindowTest, SelectDatabaseAllowsThreeLoginAttempts)
 {
-    addUser(QStringLiteral("Clerk"), QStringLiteral("pw"), only({5, 0}));
+    addUser(QStringLiteral("Clerk"), QStringLiteral("pw"), test::rightsOf({5, 0}));
     loginAs(QStringLiteral("Clerk"), QStringLiteral("wrong"));
     ASSERT_FALSE(main().firstShow());
     EXPECT_EQ(shown(), kAlwaysShown);
@@ -273,7 +262,7 @@ TEST_P(MainWindowTest, ExitAsksAndClosesTheFolder)
 
 TEST_P(MainWindowTest, AdministratorKeyShowsUsers)
 {
-    addUser(QStringLiteral("Clerk"), QStringLiteral("pw"), only({5, 0}));
+    addUser(QStringLiteral("Clerk"), QStringLiteral("pw"), test::rightsOf({5, 0}));
     loginAs(QStringLiteral("Clerk"), QStringLiteral("pw"));
     ASSERT_TRUE(main().firstShow());
     EXPECT_FALSE(main().isShown(MainCmd::Users));
@@ -314,7 +303,7 @@ TEST_P(MainWindowTest, RepairFilesAsksForTheMaintenancePassword)
 
 TEST_P(MainWindowTest, TheDictionaryEditorNeedsTheConstantsRight)
 {
-    addUser(QStringLiteral("Clerk"), QStringLiteral("pw"), only({5, 0}));
+    addUser(QStringLiteral("Clerk"), QStringLiteral("pw"), test::rightsOf({5, 0}));
     loginAs(QStringLiteral("Clerk"), QStringLiteral("pw"));
     ASSERT_TRUE(main().firstShow());
     EXPECT_FALSE(main().showDictionary());

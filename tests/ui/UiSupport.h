@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include <ostream>
 
@@ -47,6 +48,14 @@ std::shared_ptr<bool> whenModal(std::function<void(W *)> act, bool mustCome = tr
             ADD_FAILURE() << "no modal " << W::staticMetaObject.className() << " appeared";
     });
     return active;
+}
+
+inline Permissions rightsOf(const std::vector<int> &rights)
+{
+    Permissions p;
+    for (int r : rights)
+        p.set(r, true);
+    return p;
 }
 
 // Registry values (QSettings("Norda", "Orvanel")) of this test only, in its

@@ -19,17 +19,15 @@
 
 namespace orv {
 
-TCardForm::TCardForm(Shell &shell, const CardSpec &spec, QWidget *parent)
+TCardForm::TCardForm(Shell &shell, const CardSpec &config, QWidget *parent)
     : TDefForm(shell, parent)
-    , m_spec(spec)
+    , m_spec(config)
 {
     m_content = new QWidget(this);
     m_content->setObjectName(QStringLiteral("cardContent"));
 
-    m_buttonBar = new QFrame(this);
-    m_buttonBar->setObjectName(QStringLiteral("BotPanel"));
-    m_buttonBar->setAutoFillBackground(true);
-    style::setTag(m_buttonBar, style::kTagDarkPanel);
+    QHBoxLayout *bar = nullptr;
+    m_buttonBar = newButtonBar(&bar);
 
     auto make = [this](TWorkBtnType kind, const char *name) {
         auto *b = new TWorkBitBtn(kind, m_buttonBar);
@@ -47,7 +45,6 @@ TCardForm::TCardForm(Shell &shell, const CardSpec &spec, QWidget *parent)
     m_delete = make(TWorkBtnType::btDelete, "DeleteB");
     m_close = make(TWorkBtnType::btClose, "CloseB");
 
-    auto *bar = new QHBoxLayout(m_buttonBar);
     bar->setContentsMargins(6, 6, 6, 6);
     for (TWorkBitBtn *b : {m_first, m_prior, m_next, m_last})
         bar->addWidget(b);

@@ -30,14 +30,14 @@ struct CardSpec {
 class TCardForm : public TDefForm {
     Q_OBJECT
 public:
-    TCardForm(Shell &shell, const CardSpec &spec, QWidget *parent = nullptr);
+    TCardForm(Shell &shell, const CardSpec &config, QWidget *parent = nullptr);
     ~TCardForm() override;
 
     // Only with the view right: shows the window, then the record with this
     // key, or a new record when there is none (or no key was given).
     bool openCard(const QVariant &key = QVariant());
 
-    const CardSpec &spec() const { return m_spec; }
+    const CardSpec &config() const { return m_spec; }
     CardTable &table() { return *m_table; }
     // Seq of the record shown, 0 for a new one.
     int currentSeq() const { return m_seq; }

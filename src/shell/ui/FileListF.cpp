@@ -76,11 +76,8 @@ TFileListF::TFileListF(Shell &shell, Mode mode, int preselect, QWidget *parent)
     dirRow->addWidget(m_directory, 1);
     dirRow->addWidget(m_browse);
 
-    auto *bottom = new QFrame(this);
-    bottom->setObjectName(QStringLiteral("BotPanel"));
-    style::setTag(bottom, style::kTagDarkPanel);
-    bottom->setAutoFillBackground(true);
-    auto *buttons = new QHBoxLayout(bottom);
+    QHBoxLayout *buttons = nullptr;
+    QFrame *bottom = newButtonBar(&buttons);
     buttons->addWidget(m_newFolder);
     buttons->addStretch();
     buttons->addWidget(m_open);

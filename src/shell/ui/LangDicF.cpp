@@ -45,11 +45,8 @@ TLangDicF::TLangDicF(Shell &shell, QWidget *parent)
     auto *searchRow = new QHBoxLayout;
     searchRow->addWidget(searchLabel);
     searchRow->addWidget(m_search, 1);
-    auto *bottom = new QFrame(this);
-    bottom->setObjectName(QStringLiteral("BotPanel"));
-    style::setTag(bottom, style::kTagDarkPanel);
-    bottom->setAutoFillBackground(true);
-    auto *buttons = new QHBoxLayout(bottom);
+    QHBoxLayout *buttons = nullptr;
+    QFrame *bottom = newButtonBar(&buttons);
     buttons->addStretch();
     buttons->addWidget(m_save);
     buttons->addWidget(close);

@@ -7,7 +7,9 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QFrame>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -213,6 +215,16 @@ void TDefForm::loadCheckLists()
         for (int i = 0; i < l->count() && i < states.size(); ++i)
             l->item(i)->setCheckState(states[i] ? Qt::Checked : Qt::Unchecked);
     }
+}
+
+QFrame *TDefForm::newButtonBar(QHBoxLayout **buttons)
+{
+    auto *bar = new QFrame(this);
+    bar->setObjectName(QStringLiteral("BotPanel"));
+    style::setTag(bar, style::kTagDarkPanel);
+    bar->setAutoFillBackground(true);
+    *buttons = new QHBoxLayout(bar);
+    return bar;
 }
 
 void TDefForm::done(int result)

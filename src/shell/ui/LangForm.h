@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+class QFrame;
+class QHBoxLayout;
 class QListWidget;
 
 namespace orv {
@@ -63,6 +65,11 @@ public:
 
     // Closing, by Esc, a button or the title bar, asks this first.
     virtual bool canClose() { return true; }
+
+protected:
+    // The dark bar of command buttons at the bottom ("BotP" panel, white
+    // text); the buttons go into *buttons.
+    QFrame *newButtonBar(QHBoxLayout **buttons);
 
 public slots:
     void done(int result) override;

@@ -105,11 +105,8 @@ TUsersF::TUsersF(Shell &shell, QWidget *parent)
     auto *close = new TWorkBitBtn(TWorkBtnType::btClose, this);
     close->setObjectName(QStringLiteral("CloseB"));
 
-    auto *bottom = new QFrame(this);
-    bottom->setObjectName(QStringLiteral("BotPanel"));
-    style::setTag(bottom, style::kTagDarkPanel);
-    bottom->setAutoFillBackground(true);
-    auto *buttons = new QHBoxLayout(bottom);
+    QHBoxLayout *buttons = nullptr;
+    QFrame *bottom = newButtonBar(&buttons);
     buttons->addWidget(m_full);
     buttons->addWidget(m_clear);
     buttons->addStretch();

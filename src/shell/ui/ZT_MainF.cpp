@@ -268,15 +268,12 @@ QStringList TZT_MainF::sideBarItems(const QString &group) const
     return out;
 }
 
-void TZT_MainF::applyRights()
+void TZT_MainF::showCommands(const QVector<MainCmd> &visible)
 {
-    const bool loggedIn = m_shell.books.loggedIn() && m_shell.books.isOpen();
-    const QVector<MainCmd> visible = visibleCommands(m_shell.books.rights(), loggedIn);
     for (const MainCommand &c : mainCommands()) {
         bool shown = visible.contains(c.id);
-        if (c.id == MainCmd::Users && m_usersUnlocked)
-            shown = true;
-        if (c.id == MainCmd::RepairFiles && m_repairShown)
+        // The keys Ctrl+Alt+Shift+P and R show these for the run.
+        if ((c.id == MainCmd::Users && m_usersUnlocked) || (c.id == MainCmd::RepairFiles && m_repairShown))
             shown = true;
         if (QAction *a = action(c.id))
             a->setVisible(shown);
@@ -286,19 +283,15 @@ void TZT_MainF::applyRights()
     buildSideBar();
 }
 
+void TZT_MainF::applyRights()
+{
+    const bool loggedIn = m_shell.books.loggedIn() && m_shell.books.isOpen();
+    showCommands(visibleCommands(m_shell.books.rights(), loggedIn));
+}
+
 void TZT_MainF::showAlwaysOnly()
 {
-    const QVector<MainCmd> visible = visibleCommands(Permissions(), false);
-    for (const MainCommand &c : mainCommands()) {
-        bool shown = visible.contains(c.id);
-        if (c.id == MainCmd::Users && m_usersUnlocked)
-            shown = true;
-        if (c.id == MainCmd::RepairFiles && m_repairShown)
-            shown = true;
-        if (QAction *a = action(c.id))
-            a->setVisible(shown);
-    }
-    buildSideBar();
+    showCommands(visibleCommands(Permissions(), false));
 }
 
 void TZT_MainF::updateCaption()
@@ -445,20 +438,14 @@ bool TZT_MainF::unlockUsers()
     if (!ok)
         return false;
     m_usersUnlocked = true;
-    if (QAction *a = action(MainCmd::Users))
-        a->setVisible(true);
-    if (QAction *a = action(MainCmd::MenuOthers))
-        a->setVisible(true);
-    buildSideBar();
+    applyRights();
     return true;
 }
 
 void TZT_MainF::showRepairFiles()
 {
     m_repairShown = true;
-    if (QAction *a = action(MainCmd::RepairFiles))
-        a->setVisible(true);
-    buildSideBar();
+    applyRights();
 }
 
 bool TZT_MainF::repairFiles()

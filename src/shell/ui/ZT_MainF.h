@@ -67,6 +67,7 @@ protected:
 
 private:
     void buildMenus();
+    void showCommands(const QVector<MainCmd> &visible);
     void buildSideBar();
     void buildKeys();
     bool openDatabase();
