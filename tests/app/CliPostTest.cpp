@@ -1,3 +1,4 @@
+#include "support/CliRunner.h"
 #include "support/StoreFixture.h"
 
 #include <QDir>
@@ -11,26 +12,14 @@
 namespace orv {
 namespace {
 
-struct CliRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-const QString kCli = QStringLiteral(ORVANEL_BIN_DIR "/orvanel-cli");
+using test::CliRun;
 
 CliRun cli(const QStringList &args, const QByteArray &input = QByteArray())
 {
-    QProcess p;
-    p.start(kCli, args);
-    EXPECT_TRUE(p.waitForStarted());
-    if (!input.isEmpty())
-        p.write(input);
-    p.closeWriteChannel();
-    EXPECT_TRUE(p.waitForFinished(300000));
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
+    return test::runCli(args, input);
 }
+
+const QString kCli = QStringLiteral(ORVANEL_BIN_DIR "/orvanel-cli");
 
 class CliPostTest : public test::StoreFixture {
 protected:

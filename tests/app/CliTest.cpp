@@ -1,4 +1,5 @@
 #include "store/DataFolder.h"
+#include "support/CliRunner.h"
 #include "support/StoreFixture.h"
 
 #include <QDir>
@@ -10,24 +11,8 @@
 namespace orv {
 namespace {
 
-struct CliResult {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-CliResult runCli(const QStringList &args, const QByteArray &input = QByteArray())
-{
-    QProcess p;
-    p.start(QStringLiteral(ORVANEL_BIN_DIR "/orvanel-cli"), args);
-    EXPECT_TRUE(p.waitForStarted());
-    if (!input.isEmpty())
-        p.write(input);
-    p.closeWriteChannel();
-    EXPECT_TRUE(p.waitForFinished(120000));
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
-}
+using CliResult = test::CliRun;
+using test::runCli;
 
 class CliTest : public test::StoreFixture {};
 

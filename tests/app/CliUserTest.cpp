@@ -2,6 +2,7 @@
 #include "shell/Prompt.h"
 #include "shell/Rights.h"
 #include "shell/Users.h"
+#include "support/CliRunner.h"
 #include "support/StoreFixture.h"
 
 #include <QJsonArray>
@@ -12,23 +13,11 @@
 namespace orv {
 namespace {
 
-struct CliRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using test::CliRun;
 
 CliRun cli(const QStringList &args, const QByteArray &input = QByteArray())
 {
-    QProcess p;
-    p.start(QStringLiteral(ORVANEL_BIN_DIR "/orvanel-cli"), args);
-    EXPECT_TRUE(p.waitForStarted());
-    if (!input.isEmpty())
-        p.write(input);
-    p.closeWriteChannel();
-    EXPECT_TRUE(p.waitForFinished(120000));
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
+    return test::runCli(args, input);
 }
 
 class CliUserTest : public test::StoreFixture {
