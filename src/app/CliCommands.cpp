@@ -1,4 +1,5 @@
 #include "CliCommands.h"
+#include "CliIo.h"
 
 #include "CliPost.h"
 #include "CliUser.h"
@@ -35,23 +36,6 @@ const char *const kUsage =
     "  delete FOLDER account CODE           delete an account that nothing refers to\n"
     "  generate FOLDER --accounts N --entries M [--seed S]  synthetic books through the posting code\n";
 
-QTextStream &out()
-{
-    static QTextStream s(stdout);
-    return s;
-}
-
-QTextStream &err()
-{
-    static QTextStream s(stderr);
-    return s;
-}
-
-int fail(const QString &message, int code = 1)
-{
-    err() << message << Qt::endl;
-    return code;
-}
 
 QString programFolder()
 {

@@ -1,4 +1,5 @@
 #include "CliPost.h"
+#include "CliIo.h"
 
 #include "accounts/AccountSave.h"
 #include "posting/AccountBalances.h"
@@ -36,23 +37,6 @@ const char *const kPostUsage =
     "  generate FOLDER --accounts N --entries M [--seed S] [--per-save K]\n"
     "                                       synthetic books through the posting code, K entries per save\n";
 
-QTextStream &out()
-{
-    static QTextStream s(stdout);
-    return s;
-}
-
-QTextStream &err()
-{
-    static QTextStream s(stderr);
-    return s;
-}
-
-int fail(const QString &message, int code = 1)
-{
-    err() << message << Qt::endl;
-    return code;
-}
 
 int usage()
 {
