@@ -72,8 +72,8 @@ TEST_P(CliUserTest, CreatesAUserWhoLogsInAndResetsAForgottenPassword)
     EXPECT_FALSE(login(QStringLiteral("Owner"), QStringLiteral("First pass\n")));
 
     // A clerk without --all-rights gets none; a reset keeps the rights.
-    ASSERT_EQ(user(QStringLiteral("Clerk"), "c1\r\nignored second line\n").exitCode, 0);
-    EXPECT_TRUE(login(QStringLiteral("Clerk"), QStringLiteral("c1"), &rights));
+    ASSERT_EQ(user(QStringLiteral("Clerk"), "clerk #1\r\nignored second line\n").exitCode, 0);
+    EXPECT_TRUE(login(QStringLiteral("Clerk"), QStringLiteral("clerk #1"), &rights));
     EXPECT_EQ(rights, noPermissions());
 
     const CliRun reset = user(QStringLiteral("OWNER"), "Second pass");
@@ -83,13 +83,15 @@ TEST_P(CliUserTest, CreatesAUserWhoLogsInAndResetsAForgottenPassword)
     EXPECT_TRUE(login(QStringLiteral("Owner"), QStringLiteral("Second pass"), &rights));
     EXPECT_EQ(rights, fullPermissions()) << "a reset keeps the rights";
 
-    // What the table shows is the hash, never the text.
+    // What the table shows is the hash, never the text. The salt is random, so
+    // only whole passwords are looked for: a short one could turn up by chance.
     const QJsonArray rows = usersDump();
     ASSERT_EQ(rows.size(), 2);
     for (const QJsonValue &row : rows) {
         const QString stored = row.toObject().value(QStringLiteral("Password")).toString();
         EXPECT_TRUE(stored.startsWith(QStringLiteral("$argon2id$"))) << stored.toStdString();
-        EXPECT_FALSE(stored.contains(QStringLiteral("pass")) || stored.contains(QStringLiteral("c1")));
+        for (const char *plain : {"First pass", "Second pass", "clerk #1"})
+            EXPECT_FALSE(stored.contains(QLatin1String(plain), Qt::CaseInsensitive)) << plain;
     }
     EXPECT_EQ(rows[0].toObject().value(QStringLiteral("UserName")).toString(), QStringLiteral("Owner"));
     EXPECT_EQ(rows[0].toObject().value(QStringLiteral("Permissions")).toArray().size(), Permissions::kRights);
