@@ -1,4 +1,5 @@
 #include "CliCommands.h"
+#include "CliReport.h"
 #include "CliIo.h"
 
 #include "CliPost.h"
@@ -34,7 +35,9 @@ const char *const kUsage =
     "  post FOLDER FILE.json|-              save an \"account\" or \"entry\" document (- reads standard input)\n"
     "  delete FOLDER entry N [--yes]        delete an entry (the opening entry 1 only with --yes)\n"
     "  delete FOLDER account CODE           delete an account that nothing refers to\n"
-    "  generate FOLDER --accounts N --entries M [--seed S]  synthetic books through the posting code\n";
+    "  generate FOLDER --accounts N --entries M [--seed S]  synthetic books through the posting code\n"
+    "  report FOLDER statement --account CODE --out FILE.pdf|.xlsx|.csv [--from D] [--to D] [--detailed] [--lang ar]\n"
+    "                                       the statement of an account, rendered to a file\n";
 
 
 QString programFolder()
@@ -342,6 +345,8 @@ int run(const QStringList &args)
         return cmdGenerate(rest);
     if (cmd == QLatin1String("user"))
         return cmdUser(rest);
+    if (cmd == QLatin1String("report"))
+        return cmdReport(rest);
     if (cmd == QLatin1String("--help") || cmd == QLatin1String("help")) {
         out() << kUsage;
         return 0;

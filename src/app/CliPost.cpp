@@ -1,7 +1,10 @@
 #include "CliPost.h"
+#include "CliInvoice.h"
 #include "CliIo.h"
+#include "CliStock.h"
 
 #include "accounts/AccountSave.h"
+#include "invoices/Invoice.h"
 #include "posting/AccountBalances.h"
 #include "posting/Entries.h"
 #include "posting/HandEntry.h"
@@ -31,11 +34,17 @@ namespace orv::cli {
 
 namespace {
 const char *const kPostUsage =
-    "  post FOLDER FILE.json|-              save an \"account\" or \"entry\" document (- reads standard input)\n"
+    "  post FOLDER FILE.json|-              save an \"account\", \"entry\", \"invoice\" or \"payment\" document,\n"
+    "                                       or a \"gold\", \"item\" or \"product\" card\n"
+    "                                       (- reads standard input)\n"
     "  delete FOLDER entry N [--yes]        delete an entry (the opening entry 1 only with --yes)\n"
     "  delete FOLDER account CODE           delete an account that nothing refers to\n"
+    "  delete FOLDER invoice|payment SEQ    delete an invoice or a payment with all its effects\n"
     "  generate FOLDER --accounts N --entries M [--seed S] [--per-save K]\n"
-    "                                       synthetic books through the posting code, K entries per save\n";
+    "           [--stock D [--gold-cards G] [--item-cards I] [--products P]]\n"
+    "                                       synthetic books through the posting code, K entries per save;\n"
+    "                                       with --stock, G gold cards (12), I item cards (20), P products\n"
+    "                                       (50) in the opening stock, then D invoices and payments\n";
 
 
 int usage()
@@ -66,8 +75,8 @@ private:
     QHash<QString, bool> m_confirmations;
 };
 
-// Opens an existing data folder with every right: the command line is the
-// administrator's tool.
+} // namespace
+
 bool openBooks(Books &books, const QString &folder, bool create, QString *error)
 {
     if (!QFileInfo(folder).isDir() && !(create && QDir().mkpath(folder))) {
@@ -87,6 +96,8 @@ bool openBooks(Books &books, const QString &folder, bool create, QString *error)
     books.setUser(QStringLiteral("orvanel-cli"), fullPermissions());
     return true;
 }
+
+namespace {
 
 // ---- reading documents ------------------------------------------------------
 
@@ -432,14 +443,22 @@ int cmdPost(const QStringList &args)
         return fail(QStringLiteral("%1 must hold one JSON object").arg(args[1]));
     const QJsonObject doc = json.object();
     const QString kind = doc.value(QStringLiteral("document")).toString();
-    if (kind != QLatin1String("account") && kind != QLatin1String("entry"))
-        return fail(QStringLiteral("The member \"document\" must name the document: \"account\" or \"entry\""));
+    if (kind != QLatin1String("account") && kind != QLatin1String("entry") && kind != QLatin1String("invoice")
+        && kind != QLatin1String("payment") && !isStockDocument(kind))
+        return fail(QStringLiteral("The member \"document\" must name the document: \"account\", \"entry\", "
+                                   "\"invoice\", \"payment\", \"gold\", \"item\" or \"product\""));
 
     CliPrompt prompt;
     Books books(prompt);
     QString error;
     if (!openBooks(books, args[0], false, &error))
         return fail(error);
+    if (kind == QLatin1String("invoice"))
+        return postInvoice(books, doc);
+    if (kind == QLatin1String("payment"))
+        return postPayment(books, doc);
+    if (isStockDocument(kind))
+        return postStockDocument(books, doc);
     return kind == QLatin1String("account") ? postAccount(books, doc) : postEntry(books, doc);
 }
 
@@ -447,7 +466,9 @@ int cmdDelete(const QStringList &args)
 {
     QStringList rest = args;
     const bool yes = rest.removeAll(QStringLiteral("--yes")) > 0;
-    if (rest.size() != 3 || (rest[1] != QLatin1String("entry") && rest[1] != QLatin1String("account")))
+    const QStringList deletable = {QStringLiteral("entry"), QStringLiteral("account"), QStringLiteral("invoice"),
+                                   QStringLiteral("payment")};
+    if (rest.size() != 3 || !deletable.contains(rest[1]))
         return usage();
     CliPrompt prompt;
     // The opening entry's own question is answered by --yes.
@@ -456,6 +477,8 @@ int cmdDelete(const QStringList &args)
     QString error;
     if (!openBooks(books, rest[0], false, &error))
         return fail(error);
+    if (rest[1] == QLatin1String("invoice") || rest[1] == QLatin1String("payment"))
+        return deleteInvoiceOrPayment(books, rest[1], rest[2]);
     return rest[1] == QLatin1String("entry") ? deleteEntry(books, rest[2], yes) : deleteAccount(books, rest[2]);
 }
 
@@ -466,6 +489,7 @@ int cmdGenerate(const QStringList &args)
     GenerateOptions options;
     options.accounts = -1;
     options.entries = -1;
+    GenerateStockOptions stock{-1, -1, -1, -1};
     for (int i = 1; i < args.size(); i += 2) {
         if (i + 1 >= args.size())
             return usage();
@@ -481,11 +505,28 @@ int cmdGenerate(const QStringList &args)
             options.seed = quint32(v);
         else if (args[i] == QLatin1String("--per-save") && v > 0)
             options.entriesPerSave = int(v);
+        else if (args[i] == QLatin1String("--stock"))
+            stock.documents = int(v);
+        else if (args[i] == QLatin1String("--gold-cards"))
+            stock.goldCards = int(v);
+        else if (args[i] == QLatin1String("--item-cards"))
+            stock.itemCards = int(v);
+        else if (args[i] == QLatin1String("--products"))
+            stock.products = int(v);
         else
             return usage();
     }
     if (options.accounts < 0 || options.entries < 0)
         return usage();
+    const bool withStock = stock.documents >= 0;
+    if (withStock) {
+        options.stock.documents = stock.documents;
+        options.stock.goldCards = stock.goldCards >= 0 ? stock.goldCards : 12;
+        options.stock.itemCards = stock.itemCards >= 0 ? stock.itemCards : 20;
+        options.stock.products = stock.products >= 0 ? stock.products : 50;
+    } else if (stock.goldCards >= 0 || stock.itemCards >= 0 || stock.products >= 0) {
+        return usage();
+    }
     CliPrompt prompt;
     Books books(prompt);
     QString error;
@@ -501,11 +542,28 @@ int cmdGenerate(const QStringList &args)
     err() << Qt::endl;
     if (!ok)
         return fail(error);
-    print({{QStringLiteral("accounts"), result.accounts},
-           {QStringLiteral("mainAccounts"), result.mainAccounts},
-           {QStringLiteral("entries"), result.entries},
-           {QStringLiteral("lines"), double(result.lines)},
-           {QStringLiteral("seconds"), double(timer.elapsed()) / 1000.0}});
+    QJsonObject out{{QStringLiteral("accounts"), result.accounts},
+                    {QStringLiteral("mainAccounts"), result.mainAccounts},
+                    {QStringLiteral("entries"), result.entries},
+                    {QStringLiteral("lines"), double(result.lines)},
+                    {QStringLiteral("seconds"), double(timer.elapsed()) / 1000.0}};
+    if (withStock) {
+        const GenerateStockResult &st = result.stock;
+        QJsonObject kinds;
+        for (int k = 0; k < kInvoiceKindCount; ++k)
+            kinds.insert(InvoiceKindName(k), st.invoices[k]);
+        out.insert(QStringLiteral("stock"),
+                   QJsonObject{{QStringLiteral("accounts"), st.accounts},
+                               {QStringLiteral("goldCards"), st.goldCards},
+                               {QStringLiteral("itemCards"), st.itemCards},
+                               {QStringLiteral("products"), st.products},
+                               {QStringLiteral("invoices"), st.totalInvoices()},
+                               {QStringLiteral("invoicesByKind"), kinds},
+                               {QStringLiteral("invoiceLines"), double(st.invoiceLines)},
+                               {QStringLiteral("payments"), st.payments},
+                               {QStringLiteral("goldPayments"), st.goldPayments}});
+    }
+    print(out);
     return 0;
 }
 

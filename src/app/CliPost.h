@@ -2,7 +2,15 @@
 
 #include <QStringList>
 
+namespace orv {
+class Books;
+}
+
 namespace orv::cli {
+
+// Opens a data folder (creating it with create) with every right: the
+// command line is the administrator's tool. False with *error.
+bool openBooks(Books &books, const QString &folder, bool create, QString *error);
 
 // orvanel-cli post FOLDER FILE.json|-
 int cmdPost(const QStringList &args);

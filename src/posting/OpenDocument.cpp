@@ -64,6 +64,11 @@ void SetDocumentOpener(Books &books, DocumentKind kind, DocumentOpener opener)
         openers.remove(int(kind));
 }
 
+bool HasDocumentOpener(Books &books, DocumentKind kind)
+{
+    return books.extension<DocumentOpeners>().openers.contains(int(kind));
+}
+
 bool OpenDocument(Books &books, int kind, const QVariant &key)
 {
     if (!isOpenable(kind))

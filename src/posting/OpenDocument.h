@@ -18,6 +18,9 @@ using DocumentOpener = std::function<void(const QVariant &key)>;
 // The windows register what opens each kind, for the run of the program;
 // registering again replaces, an empty opener removes.
 void SetDocumentOpener(Books &books, DocumentKind kind, DocumentOpener opener);
+// Whether a window registered for the kind: commands that would open it stay
+// disabled otherwise.
+bool HasDocumentOpener(Books &books, DocumentKind kind);
 
 // The open-document operation of report rows and the entry window. Kind 8
 // finds the merge by its Seq and opens it by its number. True when a window

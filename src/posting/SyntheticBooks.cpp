@@ -342,7 +342,12 @@ bool GenerateBooks(Books &books, const GenerateOptions &options, GenerateResult 
     if (!InstallSyntheticSettings(books, error))
         return false;
     Generator g(books, options, r);
-    const bool ok = g.accounts(error) && g.entries(error);
+    bool ok = g.accounts(error) && g.entries(error);
+    if (ok && options.stock.enabled()) {
+        if (options.progress)
+            options.progress(QStringLiteral("stock"), 0, options.stock.documents);
+        ok = GenerateStock(books, options.stock, options.seed, options.year, &r.stock, error);
+    }
     if (result)
         *result = r;
     return ok;

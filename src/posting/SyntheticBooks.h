@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SyntheticStock.h"
+
 #include <QString>
 #include <functional>
 
@@ -24,7 +26,9 @@ struct GenerateOptions {
     // each commit waits for the disk; 20 on PostgreSQL, where a long
     // transaction leaves the fathers' rows with many versions to step over.
     int entriesPerSave = 0;
-    // stage ("accounts" or "entries"), done, total
+    // Stock documents after the entries; none when not enabled.
+    GenerateStockOptions stock;
+    // stage ("accounts", "entries" or "stock"), done, total
     std::function<void(const QString &, qint64, qint64)> progress;
 };
 
@@ -33,6 +37,7 @@ struct GenerateResult {
     int accounts = 0;
     int entries = 0;
     qint64 lines = 0;
+    GenerateStockResult stock;
 };
 
 // The settings of synthetic books, given to a folder whose main currency has

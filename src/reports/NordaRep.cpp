@@ -79,6 +79,7 @@ void TNordaRep::ClearLines()
 {
     m_lines.clear();
     m_announced = 0;
+    m_changedFrom = 0;
     m_lastFound = -1;
     CurrentLine = -1;
     if (OnLinesAdded)
@@ -103,6 +104,7 @@ void TNordaRep::InsertLine(int index, const QString &text, int menu, int color, 
 
 void TNordaRep::announce()
 {
+    m_changedFrom = m_announced;
     m_announced = int(m_lines.size());
     if (OnLinesAdded)
         OnLinesAdded(*this);
@@ -138,6 +140,13 @@ QString TNordaRep::field(const TLine &line, int f)
     if (end < 0)
         end = int(line.Text.size());
     return line.Text.mid(start, end - start);
+}
+
+QString TNordaRep::shownCell(const TLine &line, int gridCol) const
+{
+    const QString cell = gridCell(line, gridCol);
+    const qsizetype cut = cell.indexOf(kHiddenDataSeparator);
+    return cut < 0 ? cell : cell.left(cut);
 }
 
 int TNordaRep::fieldOfGridColumn(int gridCol) const

@@ -90,6 +90,9 @@ public:
     void InsertLine(int index, const QString &text, int menu = 0, int color = 0, int kind = lkOrdinary);
     // Lines added since the last call of OnLinesAdded are announced.
     void flushLines();
+    // In OnLinesAdded: the first line that changed since the announcement
+    // before (lines from there on are new or moved).
+    int changedFrom() const { return m_changedFrom; }
 
     // Clears the stop flag and runs OnPrepare.
     void prepare();
@@ -103,6 +106,9 @@ public:
     // The field shown in grid column i: mirrored in Arabic, and the whole
     // text in the first column for a band line.
     QString gridCell(const TLine &line, int gridCol) const;
+    // What a grid cell shows, prints and exports: the cell without the
+    // hidden data a line may carry after a vertical tab.
+    QString shownCell(const TLine &line, int gridCol) const;
     // Logical field index of grid column i.
     int fieldOfGridColumn(int gridCol) const;
     // Grid columns that are visible, in grid order, and in logical order
@@ -129,6 +135,7 @@ private:
     bool m_stopped = false;
     int m_lastFound = -1;
     int m_announced = 0;
+    int m_changedFrom = 0;
 };
 
 } // namespace orv

@@ -53,7 +53,7 @@ QVector<QStringList> exportRows(const TNordaRep &rep, const TitleTranslator &tr)
                 row << QString();
         } else {
             for (int c : cols)
-                row << rep.gridCell(line, c);
+                row << rep.shownCell(line, c);
         }
         rows << row;
     }

@@ -182,7 +182,7 @@ bool ReportPrinter::print(QPagedPaintDevice *device, QString *error)
         } else {
             int h = 0;
             for (const Slot &s : placed) {
-                const QString text = m_rep.gridCell(line, s.gridCol);
+                const QString text = m_rep.shownCell(line, s.gridCol);
                 QFont f = dataFont(s.gridCol);
                 f.setBold(printBold(line.Color));
                 const int size = fittingPointSize(f, text, s.width - pad, device);
@@ -258,7 +258,7 @@ bool ReportPrinter::print(QPagedPaintDevice *device, QString *error)
                     f.setPointSize(r.pointSizes.value(k, f.pointSize()));
                     p.setFont(f);
                     p.drawText(QRect(s.left, y, s.width - pad, r.height), Qt::TextWordWrap | alignment(s.align),
-                               m_rep.gridCell(line, s.gridCol));
+                               m_rep.shownCell(line, s.gridCol));
                 }
             }
             p.setPen(rule);

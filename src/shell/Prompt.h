@@ -26,6 +26,10 @@ public:
     // question() does.
     enum class Answer { Yes, No, Cancel };
     virtual Answer choice(const QString &text) { return question(text) ? Answer::Yes : Answer::No; }
+    // Yes/No/Yes to all/No to all question. Prompts without the "to all"
+    // buttons answer it as question() does.
+    enum class AllAnswer { Yes, No, YesToAll, NoToAll };
+    virtual AllAnswer choiceToAll(const QString &text) { return question(text) ? AllAnswer::Yes : AllAnswer::No; }
     // Input box; false when cancelled. *value holds the proposal on entry.
     virtual bool input(const QString &title, const QString &prompt, QString *value) = 0;
     // Password box (characters hidden); false when cancelled.

@@ -83,7 +83,7 @@ TEST_P(CliPostTest, ADocumentThatFailsWritesNothingAndSaysWhy)
     };
     const Case cases[] = {
         {"{bad json", QStringLiteral("is not valid JSON")},
-        {R"({"document":"invoice"})", QStringLiteral("must name the document")},
+        {R"({"document":"cheque"})", QStringLiteral("must name the document")},
         {R"({"document":"account","Code":"110105","Num":110105})", QStringLiteral("Enter Father Account")},
         {R"({"document":"account","Code":"110105","Num":110105,"Father":"NOPE"})",
          QStringLiteral("Father names no account")},

@@ -47,6 +47,7 @@ TEST(NordaRepTest, ArabicReversesColumnsAndMirrorsFieldsAndAlignment)
     EXPECT_EQ(ar.gridCell(line, 4), QStringLiteral("1101  Cash"));
     EXPECT_EQ(ar.gridCell(line, 2), QStringLiteral("1,250.50"));
     EXPECT_EQ(ar.gridCell(line, 0), QStringLiteral("17\vextra").section(QLatin1Char('\v'), 0, 0) + QStringLiteral("\vextra"));
+    EXPECT_EQ(ar.shownCell(line, 0), QStringLiteral("17")) << "hidden data is never shown";
     EXPECT_EQ(en.gridCell(line, 0), QStringLiteral("1101  Cash"));
     // The hidden column keeps its place in the text but is not shown.
     EXPECT_EQ(en.visibleGridColumns(), (QVector<int>{0, 1, 2, 3}));

@@ -179,7 +179,9 @@ TEST_P(DictionaryTest, BothSectionsHoldTheSameTextsAndArabicIsArabic)
             onlyOne << QStringLiteral("Arabic only: ") + k;
         const QString v = ini.value(QStringLiteral("Arabic"), k);
         const bool hasArabic = std::any_of(v.begin(), v.end(), [](QChar c) { return c.unicode() >= 0x0600 && c.unicode() <= 0x06FF; });
-        if (!hasArabic || v.startsWith(QLatin1Char('*')))
+        // The names that read the same in both languages.
+        static const QStringList same{QStringLiteral("Ex&cel"), QStringLiteral("Powered By Norda")};
+        if ((!hasArabic && !same.contains(k)) || v.startsWith(QLatin1Char('*')))
             notArabic << k + QStringLiteral("=") + v;
         if (ini.value(QStringLiteral("English"), k) != k)
             onlyOne << QStringLiteral("English differs: ") + k;

@@ -186,7 +186,7 @@ TEST_P(MainWindowTest, CommandsWithoutTheirWindowStayDisabled)
         EXPECT_EQ(main().action(c.id)->isEnabled(), TZT_MainF::isBuilt(c.id)) << c.caption.toStdString();
     }
     EXPECT_TRUE(main().action(MainCmd::About)->isEnabled());
-    EXPECT_FALSE(main().action(MainCmd::Entry)->isEnabled());
+    EXPECT_TRUE(main().action(MainCmd::Entry)->isEnabled());
     EXPECT_EQ(main().action(MainCmd::Entry)->shortcut(), QKeySequence(QStringLiteral("Ctrl+F3")));
     EXPECT_EQ(main().action(MainCmd::Exit)->shortcut(), QKeySequence(QStringLiteral("Alt+X")));
 }

@@ -105,6 +105,14 @@ bool TCardForm::openCard(const QVariant &key)
     return true;
 }
 
+bool TCardForm::showKey(const QVariant &key)
+{
+    if (!ensureTable() || !m_table->find(key))
+        return false;
+    showCurrent();
+    return true;
+}
+
 void TCardForm::addField(QWidget *field)
 {
     m_fields << field;

@@ -56,13 +56,15 @@ public:
     TWorkBitBtn *lastButton() const { return m_last; }
 
     // The operations behind the buttons; each true when it went through.
+    // A card whose saves run through its own document logic replaces the
+    // last four.
     bool navigate(CardTable::Move move);
     bool newRecord();
-    bool addRecord();
-    bool modifyRecord();
-    bool deleteRecord();
+    virtual bool addRecord();
+    virtual bool modifyRecord();
+    virtual bool deleteRecord();
     // "Save changes ?" when the fields changed: true when the action may go on.
-    bool checkPendingChanges();
+    virtual bool checkPendingChanges();
 
     bool canClose() override;
 
@@ -74,6 +76,8 @@ protected:
     QWidget *keyWidget() const { return m_keyWidget; }
 
     virtual QVariant keyOnScreen() const;
+    // Shows the stored record with this key; false when there is none.
+    bool showKey(const QVariant &key);
     // Empties every registered field; cards add their defaults in setDefaults().
     virtual void clearFields();
     virtual void setDefaults() {}

@@ -6,6 +6,12 @@
 #include "LangDicF.h"
 #include "LoginF.h"
 #include "UsersF.h"
+#include "accounts/ui/AccCardF.h"
+#include "reports/ui/AccStateF.h"
+#include "accounts/ui/ChartOfAccF.h"
+#include "accounts/ui/EntryF.h"
+#include "CurInpF.h"
+#include "OptionsF.h"
 #include "shell/Users.h"
 
 #include <QAction>
@@ -86,6 +92,8 @@ TZT_MainF::TZT_MainF(Shell &shell, QWidget *parent)
 
     buildKeys();
     showAlwaysOnly();
+    registerAccountWindows(m_shell);
+    registerStatementWindow(m_shell);
 
     // Not a child: it stands on the screen, not in the main window.
     m_splash = new TSplachF(m_shell);
@@ -107,6 +115,11 @@ bool TZT_MainF::isBuilt(MainCmd id)
     case MainCmd::RepairFiles:
     case MainCmd::Exit:
     case MainCmd::About:
+    case MainCmd::AccountCard:
+    case MainCmd::ChartOfAccount:
+    case MainCmd::Entry:
+    case MainCmd::AccountStatement:
+    case MainCmd::Constants:
         return true;
     default:
         return false;
@@ -209,7 +222,10 @@ void TZT_MainF::buildSideBar()
         m_sideBar->removeItem(0);
         delete page;
     }
+    const bool noGold = m_shell.books.isOpen() && m_shell.books.settings().block.disableGoldAccounting();
     for (const QString &group : sideBarGroups()) {
+        if (noGold && group == QLatin1String("Gold"))
+            continue;
         QWidget *page = nullptr;
         QVBoxLayout *layout = nullptr;
         for (const MainCommand &c : mainCommands()) {
@@ -335,11 +351,13 @@ bool TZT_MainF::openDatabase()
 
 void TZT_MainF::afterLogin()
 {
-    applyRights();
     QString error;
     if (!m_shell.books.loadSettings(true, &error) && !error.isEmpty())
         m_shell.prompt().error(error);
+    applyRights(); // after the settings: the side bar follows "Disable Gold Accounting"
     updateCaption();
+    if (m_shell.books.settings().Locked)
+        TCurInpF::showConstants(m_shell, TCurInpF::Page::RetailPrice);
 }
 
 bool TZT_MainF::firstShow()
@@ -413,6 +431,22 @@ void TZT_MainF::runCommand(MainCmd id)
         return;
     case MainCmd::Exit:
         close();
+        return;
+    case MainCmd::AccountCard:
+        openAccountCard(m_shell);
+        return;
+    case MainCmd::ChartOfAccount:
+        showChartOfAccounts(m_shell);
+        return;
+    case MainCmd::Entry:
+        TEntryF::openEntry(m_shell);
+        return;
+    case MainCmd::Constants:
+        TOptionsF::showOptions(m_shell);
+        TCurInpF::showConstants(m_shell, TCurInpF::Page::GoldCarats);
+        return;
+    case MainCmd::AccountStatement:
+        TAccStateF::open(m_shell);
         return;
     case MainCmd::About: {
         TAboutF about(m_shell, this);

@@ -1,0 +1,677 @@
+#include "CliInvoice.h"
+#include "CliIo.h"
+
+#include "accounts/AccountSave.h"
+#include "invoices/Invoice.h"
+#include "posting/AccountBalances.h"
+#include "posting/Numbers.h"
+#include "posting/Payment.h"
+#include "posting/Posting.h"
+#include "posting/Stock.h"
+#include "shell/Books.h"
+#include "shell/ConsolePrompt.h"
+#include "store/Codecs.h"
+#include "store/ConstantsBlock.h"
+#include "store/Cursor.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <cmath>
+#include <limits>
+
+namespace orv::cli {
+
+namespace {
+
+constexpr qint64 kMinInt = std::numeric_limits<qint32>::min();
+constexpr qint64 kMaxInt = std::numeric_limits<qint32>::max();
+
+void print(const QJsonObject &o)
+{
+    out() << QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)) << '\n';
+    out().flush();
+}
+
+// ---- answers ----------------------------------------------------------------
+
+struct Unanswered {
+    QString question;
+    QString why;
+};
+
+// Answers every question from the document's list, in order. A question
+// with no answer left, or an answer the question does not offer, stops the
+// save (thrown through it, so its transaction rolls back).
+class AnswerPrompt : public ConsolePrompt {
+public:
+    explicit AnswerPrompt(QStringList answers)
+        : m_answers(std::move(answers))
+    {
+    }
+
+    void error(const QString &text) override
+    {
+        if (!m_stopped)
+            ConsolePrompt::error(text);
+    }
+    bool question(const QString &text) override
+    {
+        return next(text, {QStringLiteral("yes"), QStringLiteral("no")}) == QLatin1String("yes");
+    }
+    bool confirmation(const QString &text) override
+    {
+        return next(text, {QStringLiteral("yes"), QStringLiteral("no")}) == QLatin1String("yes");
+    }
+    Answer choice(const QString &text) override
+    {
+        const QString a = next(text, {QStringLiteral("yes"), QStringLiteral("no"), QStringLiteral("cancel")});
+        return a == QLatin1String("yes") ? Answer::Yes : a == QLatin1String("no") ? Answer::No : Answer::Cancel;
+    }
+    AllAnswer choiceToAll(const QString &text) override
+    {
+        const QString a = next(text, {QStringLiteral("yes"), QStringLiteral("no"), QStringLiteral("yes to all"),
+                                      QStringLiteral("no to all")});
+        if (a == QLatin1String("yes"))
+            return AllAnswer::Yes;
+        if (a == QLatin1String("no"))
+            return AllAnswer::No;
+        return a == QLatin1String("yes to all") ? AllAnswer::YesToAll : AllAnswer::NoToAll;
+    }
+
+private:
+    QString next(const QString &text, const QStringList &offered)
+    {
+        if (m_answers.isEmpty()) {
+            m_stopped = true;
+            throw Unanswered{text, QStringLiteral("no answer is left in \"answers\"")};
+        }
+        const QString a = m_answers.takeFirst().trimmed().toLower();
+        if (!offered.contains(a)) {
+            m_stopped = true;
+            throw Unanswered{text, QStringLiteral("the answer \"%1\" is not one of: %2")
+                                       .arg(a, offered.join(QStringLiteral(", ")))};
+        }
+        err() << a << ": " << text << Qt::endl;
+        return a;
+    }
+
+    QStringList m_answers;
+    bool m_stopped = false;
+};
+
+// The books' prompt for the time of one save.
+class PromptSwap {
+public:
+    PromptSwap(Books &books, Prompt &prompt)
+        : m_books(books)
+        , m_old(books.prompt())
+    {
+        // The books translate through their prompt: keep the dictionary.
+        Prompt &old = m_old;
+        prompt.setTranslator([&old](const QString &t) { return old.tr(t); });
+        books.setPrompt(prompt);
+    }
+    ~PromptSwap() { m_books.setPrompt(m_old); }
+
+private:
+    Books &m_books;
+    Prompt &m_old;
+};
+
+// ---- members ----------------------------------------------------------------
+
+class Fields {
+public:
+    Fields(Books &books, const QJsonObject &o, const QString &where)
+        : m_books(books)
+        , m_o(o)
+        , m_where(where)
+    {
+    }
+
+    bool ok() const { return m_error.isEmpty(); }
+    const QString &error() const { return m_error; }
+    bool has(const char *name) const { return m_o.contains(QLatin1String(name)); }
+
+    void text(const char *name, QString *out, int maxChars)
+    {
+        const QJsonValue v = value(name);
+        if (v.isUndefined() || v.isNull())
+            return;
+        if (!v.isString())
+            return bad(name, QStringLiteral("must be a text"));
+        if (v.toString().size() > maxChars)
+            return bad(name, QStringLiteral("holds at most %1 characters").arg(maxChars));
+        *out = v.toString();
+    }
+    void whole(const char *name, int *out, qint64 lo, qint64 hi)
+    {
+        const QJsonValue v = value(name);
+        if (v.isUndefined() || v.isNull())
+            return;
+        const double d = v.toDouble(std::nan(""));
+        if (!v.isDouble() || std::floor(d) != d || d < double(lo) || d > double(hi))
+            return bad(name, QStringLiteral("must be a whole number from %1 to %2").arg(lo).arg(hi));
+        *out = int(d);
+    }
+    void number(const char *name, double *out)
+    {
+        const QJsonValue v = value(name);
+        if (v.isUndefined() || v.isNull())
+            return;
+        if (!v.isDouble() || !std::isfinite(v.toDouble()))
+            return bad(name, QStringLiteral("must be a number"));
+        *out = v.toDouble();
+    }
+    void flag(const char *name, bool *out)
+    {
+        const QJsonValue v = value(name);
+        if (v.isUndefined() || v.isNull())
+            return;
+        if (!v.isBool())
+            return bad(name, QStringLiteral("must be true or false"));
+        *out = v.toBool();
+    }
+    void date(const char *name, QDate *out)
+    {
+        const QJsonValue v = value(name);
+        if (v.isUndefined() || v.isNull())
+            return;
+        const QDate d = QDate::fromString(v.toString(), QStringLiteral("yyyy-MM-dd"));
+        if (!v.isString() || !d.isValid())
+            return bad(name, QStringLiteral("must be a date written YYYY-MM-DD"));
+        *out = d;
+    }
+    // A partial account by Seq (a number) or by code (a text).
+    void account(const char *name, int *out)
+    {
+        const QJsonValue v = value(name);
+        if (v.isUndefined() || v.isNull())
+            return;
+        TAccRec acc;
+        if (v.isString()) {
+            *out = 0;
+            if (v.toString().isEmpty())
+                return;
+            if (!FindAccountByCode(m_books, v.toString(), &acc))
+                return bad(name, QStringLiteral("names no account: no account has the code %1").arg(v.toString()));
+        } else {
+            int seq = 0;
+            whole(name, &seq, 0, kMaxInt);
+            *out = seq;
+            if (seq == 0 || !ok())
+                return;
+            if (!ReadAccount(m_books, seq, &acc))
+                return bad(name, QStringLiteral("names no account: no account has the Seq %1").arg(seq));
+        }
+        if (acc.isMain())
+            return bad(name, QStringLiteral("names the main account %1: only partial accounts take documents")
+                                 .arg(acc.Code));
+        *out = acc.Seq;
+    }
+    // A gold card (items type 0), diamond card (1), product (2) or product
+    // under construction (3), by Seq or by code.
+    void item(const char *name, int itemsType, int *out)
+    {
+        const QJsonValue v = value(name);
+        if (v.isUndefined() || v.isNull())
+            return;
+        static const char *const what[] = {"gold card", "item card", "product", "product under construction"};
+        const QString kind = QLatin1String(what[qBound(0, itemsType, 3)]);
+        if (v.isString()) {
+            const bool product = isProductItems(itemsType);
+            Cursor c(m_books.db(), product ? QStringLiteral("FilePrd") : itemsType == 0 ? QStringLiteral("FileGld")
+                                                                                     : QStringLiteral("FileDmd"),
+                     QStringLiteral("CodeIdx"));
+            const QVariantList key = product ? QVariantList{itemsType == 3, v.toString()} : QVariantList{v.toString()};
+            if (!c.open() || !c.findKey(key))
+                return bad(name, QStringLiteral("names no %1: none has the code %2").arg(kind, v.toString()));
+            *out = c.asInt(QStringLiteral("Seq"));
+            return;
+        }
+        int seq = 0;
+        whole(name, &seq, 1, kMaxInt);
+        if (!ok())
+            return;
+        TGoldRec g;
+        TDiamondRec d;
+        TProdRec p;
+        const bool found = itemsType == 0   ? ReadGold(m_books, seq, &g)
+                           : itemsType == 1 ? ReadDiamond(m_books, seq, &d)
+                                            : ReadProduct(m_books, &p, seq) && p.UndCons == (itemsType == 3);
+        if (!found)
+            return bad(name, QStringLiteral("names no %1: none has the Seq %2").arg(kind).arg(seq));
+        *out = seq;
+    }
+    void onlyKnown(const QStringList &known, const QStringList &kept)
+    {
+        for (auto it = m_o.constBegin(); it != m_o.constEnd(); ++it) {
+            if (kept.contains(it.key()))
+                bad(it.key(), QStringLiteral("cannot be given: the system keeps it"));
+            else if (!known.contains(it.key()))
+                bad(it.key(), QStringLiteral("is not a member of this document"));
+        }
+    }
+    void refuse(const char *name, const QString &why)
+    {
+        if (has(name))
+            bad(name, why);
+    }
+
+private:
+    QJsonValue value(const char *name) const { return m_o.value(QLatin1String(name)); }
+    void bad(const QString &name, const QString &why)
+    {
+        if (m_error.isEmpty())
+            m_error = QStringLiteral("%1%2 %3").arg(m_where, name, why);
+    }
+    void bad(const char *name, const QString &why) { bad(QLatin1String(name), why); }
+
+    Books &m_books;
+    const QJsonObject &m_o;
+    QString m_where;
+    QString m_error;
+};
+
+bool readAnswers(const QJsonObject &doc, QStringList *out, QString *error)
+{
+    const QJsonValue v = doc.value(QStringLiteral("answers"));
+    if (v.isUndefined() || v.isNull())
+        return true;
+    bool ok = v.isArray();
+    for (const QJsonValue &a : v.toArray()) {
+        ok = ok && a.isString();
+        *out << a.toString();
+    }
+    if (!ok)
+        *error = QStringLiteral("answers must be a list of texts: \"yes\", \"no\", \"cancel\", \"yes to all\" "
+                                "or \"no to all\"");
+    return ok;
+}
+
+bool validCurrency(Books &books, int cur)
+{
+    return cur == 0 || !books.settings().block.currencyName(cur).isEmpty();
+}
+
+// The first partial account of a settings row (its first child when the row
+// names a main account), as the windows preset the cash box.
+int firstPartial(Books &books, int seq)
+{
+    TAccRec acc;
+    for (int depth = 0; depth < 16 && seq != 0 && ReadAccount(books, seq, &acc); ++depth) {
+        if (!acc.isMain())
+            return seq;
+        seq = acc.children().value(0);
+    }
+    return 0;
+}
+
+int storeLimit(Books &books) { return qMax(1, books.settings().StoresCount) - 1; }
+
+// ---- invoices ---------------------------------------------------------------
+
+const QStringList kLineMembers = {QStringLiteral("ProdSeq"), QStringLiteral("Qty"),      QStringLiteral("Weight"),
+                                  QStringLiteral("Price"),   QStringLiteral("Remarks"),  QStringLiteral("GramPrice"),
+                                  QStringLiteral("TotWage"), QStringLiteral("WageType"), QStringLiteral("Store"),
+                                  QStringLiteral("ToStore"), QStringLiteral("CostWage"), QStringLiteral("GoldLoss")};
+const QStringList kLineKept = {QStringLiteral("Kind"),    QStringLiteral("Num"),     QStringLiteral("Date"),
+                               QStringLiteral("AccSeq"),  QStringLiteral("InvAcc"),  QStringLiteral("Cur"),
+                               QStringLiteral("Rate"),    QStringLiteral("InvSeq"),  QStringLiteral("AType"),
+                               QStringLiteral("Seq"),     QStringLiteral("Rate2"),   QStringLiteral("Carat"),
+                               QStringLiteral("Total"),   QStringLiteral("DiamTotal")};
+
+bool readLines(Books &books, const QJsonObject &doc, const char *member, const TInvHeadRec &head, int itemsType,
+               QVector<TInvLineRec> *out, QString *error)
+{
+    const QJsonValue v = doc.value(QLatin1String(member));
+    if (v.isUndefined() || v.isNull())
+        return true;
+    if (!v.isArray() || v.toArray().size() > kMaxInvoiceLines) {
+        *error = QStringLiteral("%1 must be a list of at most %2 lines")
+                     .arg(QLatin1String(member))
+                     .arg(kMaxInvoiceLines);
+        return false;
+    }
+    const QJsonArray list = v.toArray();
+    const bool transfer = head.Kind == int(InvoiceKind::Transfer);
+    for (int i = 0; i < list.size(); ++i) {
+        const QString where = QStringLiteral("%1 %2: ").arg(QLatin1String(member)).arg(i + 1);
+        if (!list[i].isObject()) {
+            *error = where + QStringLiteral("must be an object");
+            return false;
+        }
+        const QJsonObject o = list[i].toObject();
+        Fields r(books, o, where);
+        r.onlyKnown(kLineMembers, kLineKept);
+        TInvLineRec l;
+        l.Qty = 1;
+        l.Store = head.Store;
+        l.ToStore = -1;
+        if (!r.has("ProdSeq")) {
+            *error = where + QStringLiteral("ProdSeq is missing: each line names its item by Seq or code");
+            return false;
+        }
+        r.item("ProdSeq", itemsType, &l.ProdSeq);
+        r.whole("Qty", &l.Qty, 0, kMaxInt);
+        r.number("Weight", &l.Weight);
+        r.number("Price", &l.Price);
+        r.text("Remarks", &l.Remarks, 50);
+        r.number("GramPrice", &l.GramPrice);
+        r.number("TotWage", &l.TotWage);
+        r.whole("WageType", &l.WageType, 0, 1);
+        r.whole("Store", &l.Store, -1, storeLimit(books));
+        r.whole("ToStore", &l.ToStore, -1, storeLimit(books));
+        r.number("CostWage", &l.CostWage);
+        r.number("GoldLoss", &l.GoldLoss);
+        if (!r.ok()) {
+            *error = r.error();
+            return false;
+        }
+        if (transfer && (l.ToStore < 0 || l.ToStore == l.Store || l.Store < 0)) {
+            *error = where + QStringLiteral("a transfer line needs Store and ToStore, two different stores");
+            return false;
+        }
+        if (!transfer)
+            l.ToStore = -1;
+        l.AType = itemsType;
+        *out << l;
+    }
+    return true;
+}
+
+} // namespace
+
+int postInvoice(Books &books, const QJsonObject &doc)
+{
+    static const QStringList known = {
+        QStringLiteral("document"), QStringLiteral("lines"),       QStringLiteral("returned"),
+        QStringLiteral("answers"),  QStringLiteral("Kind"),        QStringLiteral("Num"),
+        QStringLiteral("Date"),     QStringLiteral("AccSeq"),      QStringLiteral("AccName"),
+        QStringLiteral("Cur"),      QStringLiteral("Rate"),        QStringLiteral("PriceGrp"),
+        QStringLiteral("PayType"),  QStringLiteral("Remarks"),     QStringLiteral("GoldEntry"),
+        QStringLiteral("ItemsType"), QStringLiteral("ItemsType2"), QStringLiteral("Rate2"),
+        QStringLiteral("Store"),    QStringLiteral("InvAcc"),      QStringLiteral("DisAcc"),
+        QStringLiteral("CashAcc"),  QStringLiteral("PayAmount"),   QStringLiteral("GDis_Acc"),
+        QStringLiteral("WDis_Acc"), QStringLiteral("Discount"),    QStringLiteral("GDis_Amount"),
+        QStringLiteral("WDis_Amount")};
+    static const QStringList kept = {QStringLiteral("Seq"),     QStringLiteral("Entry"),     QStringLiteral("PayEntry"),
+                                     QStringLiteral("Amount"),  QStringLiteral("Net"),       QStringLiteral("RAmount"),
+                                     QStringLiteral("GoldTotal"), QStringLiteral("WageTotal"), QStringLiteral("Carat")};
+    Fields r(books, doc, QString());
+    r.onlyKnown(known, kept);
+    if (!r.ok())
+        return fail(r.error());
+    if (!r.has("Kind"))
+        return fail(QStringLiteral("Kind is missing: 0 Purchase, 1 Purchase return, 2 Sales, 3 Sales return, 4 In, "
+                                   "5 Out, 6 Stock invoice, 7 Replace, 8 Transfer"));
+    if (!r.has("Date"))
+        return fail(QStringLiteral("Date is missing: an invoice needs its date, written YYYY-MM-DD"));
+    TInvHeadRec h;
+    r.whole("Kind", &h.Kind, 0, kInvoiceKindCount - 1);
+    QDate date;
+    r.date("Date", &date);
+    r.whole("ItemsType", &h.ItemsType, 0, 3);
+    r.whole("ItemsType2", &h.ItemsType2, 0, 3);
+    r.whole("Cur", &h.Cur, 0, ConstantsBlock::kCurrencyCount - 1);
+    r.whole("Store", &h.Store, 0, storeLimit(books));
+    if (!r.ok())
+        return fail(r.error());
+    if (!validCurrency(books, h.Cur))
+        return fail(QStringLiteral("Cur %1 is not a currency of these books").arg(h.Cur));
+    const bool entry = InvoiceHasEntry(h.Kind);
+    if (!entry)
+        for (const char *m : {"AccSeq", "InvAcc", "DisAcc", "CashAcc", "PayAmount", "PayType", "PriceGrp", "Discount",
+                               "GDis_Acc", "WDis_Acc", "GDis_Amount", "WDis_Amount", "GoldEntry"})
+            r.refuse(m, QStringLiteral("has no place in a %1 invoice").arg(InvoiceKindName(h.Kind)));
+    if (h.Kind == int(InvoiceKind::Replace))
+        r.refuse("GoldEntry", QStringLiteral("has no place in a Replace invoice"));
+    else
+        r.refuse("returned", QStringLiteral("is only for a Replace invoice (Kind 7)"));
+    if (!r.ok())
+        return fail(r.error());
+
+    h.Date = toDateTimeDouble(date);
+    h.Num = NextInvoiceNumber(books, h.Kind);
+    r.whole("Num", &h.Num, 1, kMaxInt);
+    r.text("AccName", &h.AccName, 50);
+    r.text("Remarks", &h.Remarks, 50);
+    h.Rate = h.Cur == 0 ? 1 : RateAtDate(books, h.Cur, date);
+    if (h.Cur != 0)
+        r.number("Rate", &h.Rate);
+    if (h.Rate == 0)
+        h.Rate = 1;
+    h.Rate2 = RateAtDate(books, books.settings().ProdCostCur, date);
+    r.number("Rate2", &h.Rate2);
+    const ConstantsBlock &block = books.settings().block;
+    if (entry) {
+        const bool purchaseSide = h.Kind == int(InvoiceKind::Purchase) || h.Kind == int(InvoiceKind::PurchaseReturn)
+            || h.Kind == int(InvoiceKind::In);
+        h.InvAcc = DefaultInvoiceAccount(books, h.Kind, h.ItemsType);
+        h.DisAcc = block.defaultAccount(purchaseSide ? DefaultAccount::PurchaseDiscount
+                                                     : DefaultAccount::SalesDiscount);
+        h.CashAcc = firstPartial(books, block.defaultAccount(DefaultAccount::Cash));
+        h.GDis_Acc = block.defaultAccount(DefaultAccount::GoldDiscount);
+        h.WDis_Acc = block.defaultAccount(DefaultAccount::WageDiscount);
+        r.account("AccSeq", &h.AccSeq);
+        r.account("InvAcc", &h.InvAcc);
+        r.account("DisAcc", &h.DisAcc);
+        r.account("CashAcc", &h.CashAcc);
+        r.account("GDis_Acc", &h.GDis_Acc);
+        r.account("WDis_Acc", &h.WDis_Acc);
+        r.whole("PriceGrp", &h.PriceGrp, 0, 2);
+        r.whole("PayType", &h.PayType, 0, 2);
+        r.flag("GoldEntry", &h.GoldEntry);
+        r.number("GDis_Amount", &h.GDis_Amount);
+        r.number("WDis_Amount", &h.WDis_Amount);
+        if (h.GoldEntry)
+            r.refuse("Discount",
+                     QStringLiteral("cannot be typed in gold-entry mode: it follows the gold and wage discounts"));
+        r.number("Discount", &h.Discount);
+        if (h.PayType == int(PayType::Cash))
+            r.refuse("PayAmount", QStringLiteral("cannot be given with PayType 1 (Cash): the whole net total is paid"));
+        r.number("PayAmount", &h.PayAmount);
+    }
+    if (!r.ok())
+        return fail(r.error());
+
+    QVector<TInvLineRec> lines, returned;
+    QStringList answers;
+    QString error;
+    if (!readLines(books, doc, "lines", h, h.ItemsType, &lines, &error)
+        || !readLines(books, doc, "returned", h, h.ItemsType2, &returned, &error)
+        || !readAnswers(doc, &answers, &error))
+        return fail(error);
+
+    AnswerPrompt prompt(answers);
+    PromptSwap swap(books, prompt);
+    // An invoice of that kind and number is the one being edited, as when
+    // the window loads it by its number.
+    const int stored = FindInvoice(books, h.Kind, h.Num);
+    try {
+        for (const TInvLineRec &l : std::as_const(lines)) {
+            if (const QString m = CheckInvoiceLine(books, h, l, stored); !m.isEmpty()) {
+                prompt.error(m);
+                return 1;
+            }
+        }
+        if (const QString m = CheckInvoiceAdd(books, h, lines, stored); !m.isEmpty()) {
+            prompt.error(m);
+            return 1;
+        }
+        if (!SaveInvoice(books, h, lines, returned, false))
+            return 1;
+    } catch (const Unanswered &u) {
+        return fail(QStringLiteral("Not saved: the question \"%1\" needs an answer (%2)").arg(u.question, u.why));
+    }
+    print({{QStringLiteral("document"), QStringLiteral("invoice")},
+           {QStringLiteral("action"), h.Seq == stored ? QStringLiteral("modified") : QStringLiteral("added")},
+           {QStringLiteral("Seq"), h.Seq},
+           {QStringLiteral("Kind"), h.Kind},
+           {QStringLiteral("Num"), h.Num},
+           {QStringLiteral("Entry"), h.Entry},
+           {QStringLiteral("Amount"), h.Amount},
+           {QStringLiteral("Discount"), h.Discount},
+           {QStringLiteral("RAmount"), h.RAmount},
+           {QStringLiteral("Net"), h.Net},
+           {QStringLiteral("PayAmount"), h.PayAmount},
+           {QStringLiteral("GoldTotal"), h.GoldTotal},
+           {QStringLiteral("WageTotal"), h.WageTotal},
+           {QStringLiteral("Carat"), h.Carat}});
+    return 0;
+}
+
+// ---- payments ---------------------------------------------------------------
+
+int postPayment(Books &books, const QJsonObject &doc)
+{
+    static const QStringList known = {
+        QStringLiteral("document"), QStringLiteral("answers"),     QStringLiteral("AType"),
+        QStringLiteral("Kind"),     QStringLiteral("Num"),         QStringLiteral("Date"),
+        QStringLiteral("Account"),  QStringLiteral("Description"), QStringLiteral("Remarks"),
+        QStringLiteral("GoldSeq"),  QStringLiteral("Weight"),      QStringLiteral("RecWeight"),
+        QStringLiteral("Carat"),    QStringLiteral("Store"),       QStringLiteral("CashKind"),
+        QStringLiteral("CashAcc"),  QStringLiteral("Cur"),         QStringLiteral("Rate"),
+        QStringLiteral("Amount")};
+    Fields r(books, doc, QString());
+    r.onlyKnown(known, {QStringLiteral("Seq"), QStringLiteral("EntryNum")});
+    TPayRec p;
+    r.whole("AType", &p.AType, 0, 1);
+    r.whole("Num", &p.Num, 1, kMaxInt);
+    if (!r.ok())
+        return fail(r.error());
+    const int storedSeq = r.has("Num") ? FindPayment(books, p.AType, p.Num) : 0;
+    const bool modify = storedSeq != 0;
+    if (modify) {
+        ReadPayment(books, storedSeq, &p);
+    } else {
+        if (!r.has("Date"))
+            return fail(QStringLiteral("Date is missing: a payment needs its date, written YYYY-MM-DD"));
+        if (!r.has("Num"))
+            p.Num = NextPaymentNumber(books, p.AType);
+        p.CashAcc = firstPartial(books, books.settings().block.defaultAccount(DefaultAccount::Cash));
+        p.Rate = 1;
+    }
+    QDate date = dateFromDouble(p.Date);
+    r.date("Date", &date);
+    p.Date = toDateTimeDouble(date);
+    r.flag("Kind", &p.Kind);
+    r.account("Account", &p.Account);
+    r.text("Description", &p.Description, 50);
+    r.text("Remarks", &p.Remarks, 50);
+    r.flag("CashKind", &p.CashKind);
+    r.whole("Store", &p.Store, 0, storeLimit(books));
+    if (!r.ok())
+        return fail(r.error());
+    if (p.Account == 0)
+        return fail(QStringLiteral("Account is missing: a payment names the account paid or received from"));
+    if (p.Kind) {
+        for (const char *m : {"CashKind", "CashAcc", "Cur", "Rate", "Amount", "RecWeight"})
+            r.refuse(m, QStringLiteral("has no place in a gold payment (Kind true)"));
+        r.item("GoldSeq", 0, &p.GoldSeq);
+        r.number("Weight", &p.Weight);
+        if (!r.ok())
+            return fail(r.error());
+        if (p.GoldSeq == 0)
+            return fail(QStringLiteral("GoldSeq is missing: a gold payment names its gold card by Seq or code"));
+        TGoldRec g;
+        ReadGold(books, p.GoldSeq, &g);
+        if (!r.has("Carat") && (!modify || p.Carat == 0))
+            p.Carat = books.settings().CaratFactor(g.Karat);
+        r.number("Carat", &p.Carat);
+        p.CashKind = false;
+        p.CashAcc = 0;
+        p.Amount = 0;
+        p.RecWeight = 0;
+    } else {
+        for (const char *m : {"GoldSeq", "Weight", "Store"})
+            r.refuse(m, QStringLiteral("has no place in a cash payment (Kind false)"));
+        r.account("CashAcc", &p.CashAcc);
+        r.whole("Cur", &p.Cur, 0, ConstantsBlock::kCurrencyCount - 1);
+        if (!r.ok())
+            return fail(r.error());
+        if (!validCurrency(books, p.Cur))
+            return fail(QStringLiteral("Cur %1 is not a currency of these books").arg(p.Cur));
+        if (!r.has("Rate") && (!modify || p.Rate == 0))
+            p.Rate = RateAtDate(books, p.Cur, date);
+        r.number("Rate", &p.Rate);
+        if (p.Cur == 0)
+            p.Rate = 1;
+        r.number("Amount", &p.Amount);
+        p.GoldSeq = 0;
+        p.Weight = 0;
+        if (p.CashKind) {
+            r.number("RecWeight", &p.RecWeight);
+            r.number("Carat", &p.Carat);
+            bool known = false;
+            for (int i = 0; i < ConstantsBlock::kCaratCount && !known; ++i)
+                known = p.Carat != 0 && books.settings().block.caratFactor(i) == p.Carat;
+            if (r.ok() && !known)
+                return fail(QStringLiteral("Carat must be the factor (Count) of a carat of the carat table"));
+        } else {
+            r.refuse("RecWeight", QStringLiteral("has no place unless CashKind is true"));
+            p.RecWeight = 0;
+        }
+        if (r.ok() && p.CashAcc == 0)
+            return fail(QStringLiteral("CashAcc is missing: a cash payment names its cash box account"));
+    }
+    QStringList answers;
+    QString error;
+    if (!r.ok())
+        return fail(r.error());
+    if (!readAnswers(doc, &answers, &error))
+        return fail(error);
+
+    AnswerPrompt prompt(answers);
+    PromptSwap swap(books, prompt);
+    try {
+        PostingUnit unit(books);
+        if (unit.begin() != SaveStart::Started || !SavePayment(books, p, modify, storedSeq) || !unit.commit())
+            return 1;
+    } catch (const Unanswered &u) {
+        return fail(QStringLiteral("Not saved: the question \"%1\" needs an answer (%2)").arg(u.question, u.why));
+    }
+    print({{QStringLiteral("document"), QStringLiteral("payment")},
+           {QStringLiteral("action"), modify ? QStringLiteral("modified") : QStringLiteral("added")},
+           {QStringLiteral("Seq"), p.Seq},
+           {QStringLiteral("AType"), p.AType},
+           {QStringLiteral("Num"), p.Num},
+           {QStringLiteral("EntryNum"), p.EntryNum}});
+    return 0;
+}
+
+int deleteInvoiceOrPayment(Books &books, const QString &what, const QString &seqText)
+{
+    bool ok = false;
+    const int seq = seqText.toInt(&ok);
+    if (!ok || seq <= 0)
+        return fail(QStringLiteral("The Seq must be a whole number above 0, not %1").arg(seqText));
+    if (what == QLatin1String("invoice")) {
+        TInvHeadRec h;
+        if (!ReadInvoiceHeader(books, seq, &h))
+            return fail(QStringLiteral("There is no invoice with the Seq %1").arg(seq));
+        if (!DeleteInvoice(books, seq))
+            return 1;
+        print({{QStringLiteral("document"), QStringLiteral("invoice")},
+               {QStringLiteral("action"), QStringLiteral("deleted")},
+               {QStringLiteral("Seq"), seq},
+               {QStringLiteral("Kind"), h.Kind},
+               {QStringLiteral("Num"), h.Num}});
+        return 0;
+    }
+    TPayRec p;
+    if (!ReadPayment(books, seq, &p))
+        return fail(QStringLiteral("There is no payment with the Seq %1").arg(seq));
+    PostingUnit unit(books);
+    if (unit.begin() != SaveStart::Started || !DeletePayment(books, seq) || !unit.commit())
+        return 1;
+    print({{QStringLiteral("document"), QStringLiteral("payment")},
+           {QStringLiteral("action"), QStringLiteral("deleted")},
+           {QStringLiteral("Seq"), seq},
+           {QStringLiteral("AType"), p.AType},
+           {QStringLiteral("Num"), p.Num}});
+    return 0;
+}
+
+} // namespace orv::cli

@@ -1,0 +1,191 @@
+#include "CliReport.h"
+
+#include "CliIo.h"
+#include "CliPost.h"
+#include "accounts/AccountSave.h"
+#include "posting/PostingRecords.h"
+#include "reports/AccountStatement.h"
+#include "reports/NordaRep.h"
+#include "reports/ReportExport.h"
+#include "reports/ReportPrinter.h"
+#include "shell/Books.h"
+#include "shell/ConsolePrompt.h"
+#include "shell/ProgramFolder.h"
+#include "shell/Translator.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cstring>
+
+namespace orv::cli {
+
+namespace {
+
+const char *const kReportUsage =
+    "usage: orvanel-cli report FOLDER statement --account CODE --out FILE.pdf|.xlsx|.csv\n"
+    "         [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--detailed] [--lang en|ar]\n"
+    "         [--currency N|account] [--currency2 N|entry] [--uncheck CAPTION[,CAPTION...]]\n";
+
+int usage(const QString &why)
+{
+    return fail(why + QLatin1Char('\n') + QString::fromLatin1(kReportUsage), 2);
+}
+
+bool parseDate(const QString &text, QDate *out)
+{
+    *out = QDate::fromString(text, Qt::ISODate);
+    return out->isValid();
+}
+
+// --currency / --currency2: an index, or the word for the list's last choice.
+bool parseCurrency(const QString &text, const QString &word, int *out)
+{
+    if (text.compare(word, Qt::CaseInsensitive) == 0) {
+        *out = -1;
+        return true;
+    }
+    bool ok = false;
+    const int n = text.toInt(&ok);
+    if (!ok || n < 0 || n >= 160)
+        return false;
+    *out = n;
+    return true;
+}
+
+// Unchecks the named items of the statement's check lists; false with the
+// caption nobody knows.
+bool uncheck(StatementCriteria *c, const QStringList &captions, QString *unknown)
+{
+    for (const QString &caption : captions) {
+        bool found = false;
+        auto clear = [&](const QStringList &list, auto &flags) {
+            const int i = int(list.indexOf(caption));
+            if (i >= 0) {
+                flags[size_t(i)] = false;
+                found = true;
+            }
+        };
+        clear(statementOptionCaptions(), c->options);
+        clear(simpleColumnCaptions(), c->simple);
+        clear(detailedColumnCaptions(), c->details);
+        if (!found) {
+            *unknown = caption;
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool needsGui(int argc, char **argv)
+{
+    return argc > 1 && std::strcmp(argv[1], "report") == 0;
+}
+
+int cmdReport(const QStringList &args)
+{
+    if (args.size() < 2)
+        return usage(QStringLiteral("report needs a folder and a report name"));
+    if (args[1] != QLatin1String("statement"))
+        return usage(QStringLiteral("Unknown report %1").arg(args[1]));
+
+    QString accountCode, outFile, lang = QStringLiteral("en");
+    StatementCriteria c;
+    QDate from, to;
+    QString currency, currency2;
+    QStringList unchecked;
+    for (int i = 2; i < args.size(); ++i) {
+        const QString &a = args[i];
+        auto value = [&](QString *v) {
+            if (i + 1 >= args.size())
+                return false;
+            *v = args[++i];
+            return true;
+        };
+        QString v;
+        if (a == QLatin1String("--detailed")) {
+            c.detailed = true;
+        } else if (a == QLatin1String("--account") && value(&v)) {
+            accountCode = v;
+        } else if (a == QLatin1String("--out") && value(&v)) {
+            outFile = v;
+        } else if (a == QLatin1String("--from") && value(&v)) {
+            if (!parseDate(v, &from))
+                return usage(QStringLiteral("--from %1 is not a date (YYYY-MM-DD)").arg(v));
+        } else if (a == QLatin1String("--to") && value(&v)) {
+            if (!parseDate(v, &to))
+                return usage(QStringLiteral("--to %1 is not a date (YYYY-MM-DD)").arg(v));
+        } else if (a == QLatin1String("--lang") && value(&v)) {
+            if (v != QLatin1String("en") && v != QLatin1String("ar"))
+                return usage(QStringLiteral("--lang is en or ar"));
+            lang = v;
+        } else if (a == QLatin1String("--currency") && value(&v)) {
+            currency = v;
+        } else if (a == QLatin1String("--currency2") && value(&v)) {
+            currency2 = v;
+        } else if (a == QLatin1String("--uncheck") && value(&v)) {
+            unchecked << v.split(QLatin1Char(','), Qt::SkipEmptyParts);
+        } else {
+            return usage(QStringLiteral("Unknown or incomplete option %1").arg(a));
+        }
+    }
+    if (accountCode.isEmpty())
+        return usage(QStringLiteral("--account is required"));
+    const QString suffix = QFileInfo(outFile).suffix().toLower();
+    if (outFile.isEmpty() || (suffix != QLatin1String("pdf") && suffix != QLatin1String("xlsx") &&
+                              suffix != QLatin1String("csv")))
+        return usage(QStringLiteral("--out names a .pdf, .xlsx or .csv file"));
+
+    ConsolePrompt prompt;
+    const Books::Language language = lang == QLatin1String("ar") ? Books::Language::Arabic : Books::Language::English;
+    Translator translator(QDir(programFolder()).filePath(QLatin1String(Translator::kFileName)), language);
+    prompt.setTranslator(translator.function());
+    Books books(prompt);
+    books.setLanguage(language);
+    QString error;
+    if (!openBooks(books, args[0], false, &error))
+        return fail(error);
+
+    StatementDefaults(books, &c);
+    if (from.isValid())
+        c.begin = from;
+    if (to.isValid())
+        c.end = to;
+    if (c.end < c.begin)
+        return fail(QStringLiteral("The end date %1 is before the begin date %2")
+                        .arg(c.end.toString(Qt::ISODate), c.begin.toString(Qt::ISODate)));
+    if (!currency.isEmpty() && !parseCurrency(currency, QStringLiteral("account"), &c.currency))
+        return usage(QStringLiteral("--currency is a currency index (0 to 159) or \"account\""));
+    if (!currency2.isEmpty() && !parseCurrency(currency2, QStringLiteral("entry"), &c.currency2))
+        return usage(QStringLiteral("--currency2 is a currency index (0 to 159) or \"entry\""));
+    QString unknown;
+    if (!uncheck(&c, unchecked, &unknown))
+        return usage(QStringLiteral("--uncheck: no statement option or column is called \"%1\"").arg(unknown));
+
+    TAccRec acc;
+    if (!FindAccountByCode(books, accountCode, &acc))
+        return fail(QStringLiteral("No account has the code %1").arg(accountCode));
+    c.account = acc.Seq;
+    TNordaRep rep;
+    rep.Arabic = language == Books::Language::Arabic;
+    if (!DeclareStatement(books, &c, &rep))
+        return fail(StatementRefusal(books, c));
+    FillStatement(books, c, &rep);
+
+    const TitleTranslator tr = [&books](const QString &s) { return books.tr(s); };
+    bool ok = false;
+    if (suffix == QLatin1String("pdf"))
+        ok = ReportPrinter::writePdf(rep, outFile, tr, &error);
+    else if (suffix == QLatin1String("xlsx"))
+        ok = exportXlsx(rep, outFile, tr, &error);
+    else
+        ok = exportCsv(rep, outFile, tr, &error);
+    if (!ok)
+        return fail(error);
+    out() << "Wrote " << QDir::toNativeSeparators(outFile) << ": " << rep.lineCount() << " lines\n";
+    return 0;
+}
+
+} // namespace orv::cli

@@ -1,0 +1,212 @@
+#include "Payment.h"
+
+#include "AccountBalances.h"
+#include "Entries.h"
+#include "Numbers.h"
+#include "PostingRecords.h"
+#include "Stock.h"
+#include "shell/Books.h"
+#include "shell/Prompt.h"
+#include "store/Codecs.h"
+#include "store/Cursor.h"
+
+#include <limits>
+
+namespace orv {
+
+namespace {
+
+const QString kTable = QStringLiteral("FilePay");
+
+// Only a gold payment moves a gold card: a cash payment that names one would
+// move it without ever giving it back.
+bool goldMovement(Books &books, const TPayRec &pay, bool undo)
+{
+    if (!pay.Kind || pay.GoldSeq == 0)
+        return true;
+    // A receipt brings the gold in, a payment gives it out.
+    const bool in = pay.AType == int(PaymentType::ReceiptFrom);
+    return ChangeGoldBalance(books, pay.GoldSeq, undo ? !in : in, pay.Store, pay.Weight);
+}
+
+} // namespace
+
+TPayRec paymentFromCursor(const Cursor &c)
+{
+    TPayRec p;
+    p.AType = c.asInt(QStringLiteral("AType"));
+    p.Num = c.asInt(QStringLiteral("Num"));
+    p.Kind = c.asBool(QStringLiteral("Kind"));
+    p.EntryNum = c.asInt(QStringLiteral("EntryNum"));
+    p.Date = c.asDouble(QStringLiteral("Date"));
+    p.Account = c.asInt(QStringLiteral("Account"));
+    p.Description = c.asString(QStringLiteral("Description"));
+    p.Remarks = c.asString(QStringLiteral("Remarks"));
+    p.GoldSeq = c.asInt(QStringLiteral("GoldSeq"));
+    p.Weight = c.asDouble(QStringLiteral("Weight"));
+    p.RecWeight = c.asDouble(QStringLiteral("RecWeight"));
+    p.Carat = c.asDouble(QStringLiteral("Carat"));
+    p.CashKind = c.asBool(QStringLiteral("CashKind"));
+    p.CashAcc = c.asInt(QStringLiteral("CashAcc"));
+    p.Cur = c.asInt(QStringLiteral("Cur"));
+    p.Rate = c.asDouble(QStringLiteral("Rate"));
+    p.Amount = c.asDouble(QStringLiteral("Amount"));
+    p.Store = c.asInt(QStringLiteral("Store"));
+    p.Seq = c.asInt(QStringLiteral("Seq"));
+    return p;
+}
+
+bool paymentToCursor(const TPayRec &p, Cursor &c)
+{
+    return c.setValue(QStringLiteral("AType"), p.AType) && c.setValue(QStringLiteral("Num"), p.Num)
+        && c.setValue(QStringLiteral("Kind"), p.Kind) && c.setValue(QStringLiteral("EntryNum"), p.EntryNum)
+        && c.setValue(QStringLiteral("Date"), p.Date) && c.setValue(QStringLiteral("Account"), p.Account)
+        && c.setValue(QStringLiteral("Description"), p.Description)
+        && c.setValue(QStringLiteral("Remarks"), p.Remarks) && c.setValue(QStringLiteral("GoldSeq"), p.GoldSeq)
+        && c.setValue(QStringLiteral("Weight"), p.Weight) && c.setValue(QStringLiteral("RecWeight"), p.RecWeight)
+        && c.setValue(QStringLiteral("Carat"), p.Carat) && c.setValue(QStringLiteral("CashKind"), p.CashKind)
+        && c.setValue(QStringLiteral("CashAcc"), p.CashAcc) && c.setValue(QStringLiteral("Cur"), p.Cur)
+        && c.setValue(QStringLiteral("Rate"), p.Rate) && c.setValue(QStringLiteral("Amount"), p.Amount)
+        && c.setValue(QStringLiteral("Store"), p.Store);
+}
+
+bool ReadPayment(Books &books, int seq, TPayRec *out)
+{
+    Cursor c(books.db(), kTable);
+    if (!c.open() || !c.findKey({seq}))
+        return false;
+    *out = paymentFromCursor(c);
+    return true;
+}
+
+int FindPayment(Books &books, int aType, int num)
+{
+    Cursor c(books.db(), kTable, QStringLiteral("NumIdx"));
+    if (!c.open() || !c.findKey({aType, num}))
+        return 0;
+    return c.asInt(QStringLiteral("Seq"));
+}
+
+int NextPaymentNumber(Books &books, int aType)
+{
+    Cursor c(books.db(), kTable, QStringLiteral("NumIdx"));
+    constexpr int lo = std::numeric_limits<qint32>::min(), hi = std::numeric_limits<qint32>::max();
+    if (!c.open() || !c.setRange({aType, lo}, {aType, hi}) || !c.last())
+        return 1;
+    return c.asInt(QStringLiteral("Num")) + 1;
+}
+
+bool SavePayment(Books &books, TPayRec &pay, bool modify, int seq)
+{
+    Cursor c(books.db(), kTable);
+    if (!c.open())
+        return false;
+    TPayRec old;
+    const bool haveOld = modify && c.findKey({seq});
+    if (haveOld) {
+        old = paymentFromCursor(c);
+        if (!DeleteEntry(books, old.EntryNum, false))
+            return false;
+        if (!goldMovement(books, old, true))
+            return false;
+    }
+    if (haveOld) {
+        pay.EntryNum = old.EntryNum;
+        if (pay.EntryNum == 0 || EntryExists(books, pay.EntryNum))
+            pay.EntryNum = NewEntryNumber(books);
+        if (!c.edit())
+            return false;
+    } else {
+        pay.EntryNum = NewEntryNumber(books);
+        if (!c.insert())
+            return false;
+    }
+    if (pay.EntryNum == 0 || !paymentToCursor(pay, c) || !c.post()) {
+        c.cancel();
+        return false;
+    }
+    pay.Seq = c.asInt(QStringLiteral("Seq"));
+    if (pay.Account == 0)
+        return true;
+    if (!PostPayment(books, pay.Seq))
+        return false;
+    return goldMovement(books, pay, false);
+}
+
+bool PostPayment(Books &books, int seq)
+{
+    TPayRec pay;
+    if (!ReadPayment(books, seq, &pay))
+        return false;
+    const ConstantsBlock &block = books.settings().block;
+    TEntryRec base;
+    base.EntryNum = pay.EntryNum;
+    base.Date = pay.Date;
+    base.Description = pay.Description;
+    base.Remarks = pay.Remarks;
+    base.Voucher = QString::number(pay.Num);
+    base.MoveEntry = true;
+    base.MoveType = pay.AType + int(DocumentKind::Payment);
+    base.MoveSeq = pay.Seq;
+    base.MoveCarat = pay.Carat;
+    const bool firstDebit = pay.AType == int(PaymentType::PaymentTo);
+    const QDate date = dateFromDouble(pay.Date);
+
+    auto post = [&](int account, int tow, bool debit, double amount, int currency, double rate) {
+        TEntryRec l = base;
+        l.Account = account;
+        l.Tow = tow;
+        l.Debit = debit;
+        l.Amount = amount;
+        l.Currency = currency;
+        l.Rate = rate;
+        return PostEntryLine(books, l);
+    };
+
+    if (pay.Kind) {
+        const int given = block.defaultAccount(DefaultAccount::GoldGiven);
+        TAccRec acc;
+        if (given == 0 || !ReadAccount(books, given, &acc)) {
+            books.prompt().error(books.tr(QStringLiteral("Please check gold accounts in constants.")));
+            return false;
+        }
+        if (pay.Weight == 0)
+            return true;
+        TGoldRec goldCard;
+        const int carat = ReadGold(books, pay.GoldSeq, &goldCard) ? goldCard.Karat : 0;
+        const double price = GoldPriceAt(books, 1, carat, date);
+        return post(pay.Account, given, firstDebit, pay.Weight, kGoldCurrency, price)
+            && post(given, pay.Account, !firstDebit, pay.Weight, kGoldCurrency, price);
+    }
+    if (!pay.CashKind)
+        return post(pay.Account, pay.CashAcc, firstDebit, pay.Amount, pay.Cur, pay.Rate)
+            && post(pay.CashAcc, pay.Account, !firstDebit, pay.Amount, pay.Cur, pay.Rate);
+
+    int carat = 0;
+    for (int i = 0; i < ConstantsBlock::kCaratCount; ++i)
+        if (block.caratFactor(i) == pay.Carat) {
+            carat = i;
+            break;
+        }
+    const double price = GoldPriceAt(books, 1, carat, date);
+    const int purchase = block.defaultAccount(DefaultAccount::PurchaseGold);
+    return post(pay.Account, purchase, firstDebit, pay.RecWeight, kGoldCurrency, price)
+        && post(purchase, pay.Account, !firstDebit, pay.RecWeight, kGoldCurrency, price)
+        && post(pay.CashAcc, pay.Account, !firstDebit, pay.Amount, pay.Cur, pay.Rate)
+        && post(purchase, pay.CashAcc, firstDebit, pay.Amount, pay.Cur, pay.Rate);
+}
+
+bool DeletePayment(Books &books, int seq)
+{
+    Cursor c(books.db(), kTable);
+    if (!c.open() || !c.findKey({seq}))
+        return false;
+    const TPayRec pay = paymentFromCursor(c);
+    if (!DeleteEntry(books, pay.EntryNum, false))
+        return false;
+    if (!goldMovement(books, pay, true))
+        return false;
+    return c.findKey({seq}) && c.remove();
+}
+
+} // namespace orv

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QString>
+
+namespace orv {
+
+class Books;
+class Cursor;
+
+// FilePay.AType: numbering runs separately for each.
+enum class PaymentType : int { PaymentTo = 0, ReceiptFrom = 1 };
+
+// One payment or receipt, as FilePay stores it. Dates are day counts.
+struct TPayRec {
+    int AType = 0;
+    bool Kind = false; // false cash, true gold
+    int EntryNum = 0;
+    double Date = 0;
+    int Num = 0;
+    int Account = 0;
+    QString Description;
+    QString Remarks;
+    int GoldSeq = 0;
+    double Weight = 0;    // grams of the gold item
+    double RecWeight = 0; // grams booked for a cash payment settled in gold
+    double Carat = 0;     // a carat factor
+    int Store = 0;        // store index
+    bool CashKind = false; // the cash is booked against the account as gold
+    int CashAcc = 0;
+    int Cur = 0;
+    double Rate = 0;
+    double Amount = 0;
+    int Seq = 0;
+
+    bool operator==(const TPayRec &) const = default;
+};
+
+TPayRec paymentFromCursor(const Cursor &c);
+bool paymentToCursor(const TPayRec &pay, Cursor &c);
+
+bool ReadPayment(Books &books, int seq, TPayRec *out);
+// Seq of the payment of that type and number; 0 when there is none.
+int FindPayment(Books &books, int aType, int num);
+// Greatest number of that type + 1, or 1.
+int NextPaymentNumber(Books &books, int aType);
+
+// Stores the payment and posts its entry and gold movement, inside the
+// caller's save transaction. With modify, the stored payment `seq` is undone
+// first (its entry deleted, its gold movement given back) and rewritten,
+// keeping its entry number unless that is 0 or still in use. On success
+// pay.Seq and pay.EntryNum hold what was stored.
+bool SavePayment(Books &books, TPayRec &pay, bool modify, int seq);
+// Posts the entry lines of a stored payment.
+bool PostPayment(Books &books, int seq);
+// Deletes a stored payment with its entry and gold movement, inside the
+// caller's save transaction.
+bool DeletePayment(Books &books, int seq);
+
+} // namespace orv

@@ -1,0 +1,593 @@
+#include "ProductCost.h"
+
+#include "Numbers.h"
+#include "StockCards.h"
+#include "StockCursors.h"
+#include "invoices/InvoiceRecords.h"
+#include "shell/Prompt.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace orv {
+
+namespace {
+
+const QString kSeq = QStringLiteral("Seq");
+
+// A value in currency `from` converted into `to` at today's rates.
+double convertToday(Books &books, double value, int from, int to)
+{
+    if (from == to)
+        return value;
+    const QDate today = books.today();
+    return SafeDivide(RateAtDate(books, to, today), RateAtDate(books, from, today) * value);
+}
+
+// The gold value of a gold product: with "Gold Loss for Gold Items" the loss
+// factor counts.
+double goldProductValue(const Books &books, const TProdRec &p)
+{
+    const double g = p.Price * p.GoldWeight;
+    return books.settings().block.goldLossForGoldItems() ? g * p.GHGoldLess : g;
+}
+
+void priceStones(Books &books, TProdRec &p)
+{
+    const ConstantsBlock &block = books.settings().block;
+    const bool fromCard = block.option(OptionFlag::ReadDiamondCostFromCard);
+    const bool realCost = block.option(OptionFlag::RealCostForDiamondsInProducts);
+    double total = 0;
+    for (TProdDmdRec &s : p.Stones) {
+        if (fromCard && s.DiamSeq != 0) {
+            TDiamondRec card;
+            if (ReadDiamond(books, s.DiamSeq, &card) && card.Price != 0)
+                s.Price = s.Cost = card.Price;
+        }
+        if (realCost && s.DiamSeq != 0) {
+            const double c = ItemCostAt(books, s.DiamSeq, books.today());
+            if (c != 0)
+                s.Price = s.Cost = c;
+        }
+        total += s.Price * s.Weight;
+    }
+    p.DiamTotal = total;
+}
+
+void computeProduct(Books &books, TProdRec &p)
+{
+    const Settings &st = books.settings();
+    const ConstantsBlock &block = st.block;
+    const QDate today = books.today();
+
+    if (p.inStock())
+        priceStones(books, p);
+
+    // Gold weight. Watches, templates and products keep their gold weight in
+    // Weight, which SaveProduct writes back, so reading and saving an
+    // unchanged piece leaves Weight and GHOldWeight as they were.
+    if (p.isKind(TProdKind::pkDiamond))
+        p.GoldWeight = p.GHOldWeight != 0 ? p.GHOldWeight : RoundTo(2, SafeDivide(st.GoldLoss, p.Weight));
+    else
+        p.GoldWeight = p.Weight;
+    p.ExtrasTotal = p.Settings + p.Handcraft + p.Polish + p.Others + p.Tax;
+    if (!p.isKind(TProdKind::pkGold))
+        p.ExtrasTotal += convertToday(books, p.DiamTotal, st.DiamCur, st.ProdCostCur);
+
+    if (p.CostCur < 0)
+        p.CostCur = 0;
+    if (p.GoldLoss2 == 0)
+        p.GoldLoss2 = 1;
+
+    if (p.inStock()) {
+        // Today's sale price of the carat, in the piece's cost currency.
+        p.Price = GoldPriceAt(books, 2, p.Carat, today);
+        const int goldCur = block.goldCurrency();
+        if (p.CostCur != goldCur)
+            p.Price *= SafeDivide(RateAtDate(books, p.CostCur, today), RateAtDate(books, goldCur, today));
+        p.GoldPrice2 = p.Price + block.chainPrice();
+    }
+
+    if (p.GHGoldLess == 0)
+        p.GHGoldLess = st.GoldLoss;
+    p.DiamRate = block.currencyRate(st.DiamCur);
+
+    const double stones = convertToday(books, p.DiamTotal, st.DiamCur, p.CostCur);
+    if (p.CostType != int(CostRule::Fixed)) {
+        if (p.isKind(TProdKind::pkDiamond) || p.isKind(TProdKind::pkWatch)) {
+            double cost = p.Price * p.GoldWeight * p.GHGoldLess + p.Weight2 * p.GoldLoss2 * p.GoldPrice2;
+            if (p.CostCur != st.ProdCostCur && st.ProdCostCur != 0)
+                cost += p.Settings * p.SetGemsRate + p.Handcraft * p.GHRate;
+            else
+                cost += p.Settings + p.Handcraft;
+            p.Cost = cost + p.Polish + p.Others + p.Tax + stones;
+        } else if (p.isKind(TProdKind::pkGold)) {
+            p.Cost = p.Handcraft + p.Others + goldProductValue(books, p);
+        } else {
+            p.Cost = 0;
+        }
+    }
+    if (block.roundingCost())
+        p.Cost = RoundTo(0, p.Cost, Halves::ToEven);
+
+    p.WholePrice = 0;
+    if (p.isKind(TProdKind::pkDiamond) || p.isKind(TProdKind::pkWatch)) {
+        p.WholePrice = RoundTo(0, p.Cost * st.WholeP, Halves::ToEven);
+        if (p.inStock() && p.PriceType != int(CostRule::Fixed))
+            p.Retail = RoundTo(0, p.Cost * st.RetailP, Halves::ToEven);
+    } else if (p.isKind(TProdKind::pkGold)) {
+        const double g = goldProductValue(books, p);
+        const double wages = p.Handcraft + p.Others;
+        if (p.PriceType == int(CostRule::Calculated)) {
+            p.WageSale = wages * st.GoldRetPerAdd;
+            p.WholePrice = wages * st.GoldWhoPerAdd + g;
+        }
+        p.Retail = p.WageSale + g;
+    }
+}
+
+} // namespace
+
+QVector<TProdDmdRec> ReadProductStones(Books &books, int prodSeq)
+{
+    QVector<TProdDmdRec> out;
+    Cursor &c = books.extension<StockCursors>().stones();
+    if (!c.isOpen())
+        return out;
+    for (bool on = c.setRange({prodSeq}, {prodSeq}); on && out.size() < kMaxProductStones; on = c.next())
+        out << stoneFromCursor(c);
+    c.cancelRange();
+    return out;
+}
+
+bool ReadProduct(Books &books, TProdRec *rec, int seq)
+{
+    Cursor &c = books.extension<StockCursors>().products();
+    if (!c.isOpen() || !c.findKey({seq}))
+        return false;
+    TProdRec p = productFromCursor(c);
+    p.Stones = ReadProductStones(books, seq);
+    computeProduct(books, p);
+    *rec = p;
+    return true;
+}
+
+bool SaveProduct(Books &books, TProdRec &rec, int seq, bool modify, bool packages)
+{
+    if (rec.Carat == -1) {
+        books.prompt().error(books.tr(QStringLiteral("Please choose Carat")));
+        return false;
+    }
+    if (rec.Type == -1) {
+        books.prompt().error(books.tr(QStringLiteral("Please choose type")));
+        return false;
+    }
+    if (rec.Code.trimmed().isEmpty()) {
+        books.prompt().error(books.tr(QStringLiteral("Please insert Code.")));
+        return false;
+    }
+    StockCursors &sc = books.extension<StockCursors>();
+    Cursor &c = sc.products();
+    if (!c.isOpen())
+        return false;
+    int oldGHQty = 0;
+    if (modify) {
+        if (!c.findKey({seq}))
+            return false;
+        oldGHQty = c.asInt(QStringLiteral("GHQty"));
+        if (packages && !RemoveProductFromPackage(books, seq, c.asInt(QStringLiteral("PackSeq"))))
+            return false;
+        if (!c.findKey({seq}) || !c.edit())
+            return false;
+    } else if (!c.insert()) {
+        return false;
+    }
+
+    for (int *v : {&rec.Kind, &rec.GHCur, &rec.CostCur, &rec.SetGemsCur, &rec.SoldCur})
+        *v = qMax(0, *v);
+    if (rec.GHCur == 0)
+        rec.GHRate = 1;
+    if (rec.SetGemsCur == 0)
+        rec.SetGemsRate = 1;
+    if (rec.isKind(TProdKind::pkWatch))
+        rec.Type = 0;
+    if (rec.isKind(TProdKind::pkDiamond)) {
+        rec.GHOldWeight = rec.GoldWeight;
+        if (rec.Weight == 0)
+            rec.Weight = rec.GoldWeight * rec.GHGoldLess;
+    } else {
+        rec.Weight = rec.GoldWeight;
+    }
+    // A change of the workshop quantity moves the stock quantity with it.
+    rec.InvQty = rec.InvQty + rec.GHQty - oldGHQty;
+    if (!rec.GHCrEntry)
+        rec.GHEntry = 0;
+    productToCursor(rec, c);
+    if (!PostStockRow(c))
+        return false;
+    rec.Seq = c.asInt(kSeq);
+
+    Cursor &hlp = sc.productHelp();
+    if (!hlp.isOpen() || (hlp.findKey({rec.Seq}) ? !hlp.edit() : !hlp.insert()))
+        return false;
+    hlp.setValue(QStringLiteral("ProdSeq"), rec.Seq);
+    hlp.setValue(QStringLiteral("Code"), rec.Code);
+    hlp.setValue(QStringLiteral("Kind"), rec.Kind);
+    hlp.setValue(QStringLiteral("Name"), rec.Name);
+    hlp.setValue(QStringLiteral("Name2"), rec.Name2);
+    hlp.setValue(QStringLiteral("UndCons"), rec.UndCons);
+    hlp.setValue(QStringLiteral("Sold"), rec.Sold);
+    hlp.setValue(QStringLiteral("CurQty"), rec.InvQty);
+    hlp.setValue(QStringLiteral("Deleted"), rec.Deleted);
+    hlp.setValue(QStringLiteral("InActive"), rec.Inactive);
+    if (!PostStockRow(hlp))
+        return false;
+    return !packages || AddProductToPackage(books, rec.Seq, rec.PackSeq);
+}
+
+// ---- packages -----------------------------------------------------------
+
+namespace {
+
+bool changePackage(Books &books, int packSeq, const std::function<bool(PackList &)> &change)
+{
+    if (packSeq == 0)
+        return true;
+    Cursor &c = books.extension<StockCursors>().packages();
+    if (!c.isOpen())
+        return false;
+    if (!c.findKey({packSeq}))
+        return true;
+    PackList list = PackList::decode(c.asBytes(QStringLiteral("Items")), c.asBytes(QStringLiteral("Qty")));
+    if (!change(list))
+        return true;
+    QByteArray items, qty;
+    if (!list.encode(&items, &qty) || !c.edit())
+        return false;
+    c.setValue(QStringLiteral("Items"), items);
+    c.setValue(QStringLiteral("Qty"), qty);
+    return PostStockRow(c);
+}
+
+} // namespace
+
+bool AddProductToPackage(Books &books, int prodSeq, int packSeq)
+{
+    return changePackage(books, packSeq, [prodSeq](PackList &l) {
+        if (l.items.contains(prodSeq) || l.items.size() >= PackList::kMaxItems)
+            return false;
+        l.items << prodSeq;
+        l.qty << 0;
+        return true;
+    });
+}
+
+bool RemoveProductFromPackage(Books &books, int prodSeq, int packSeq)
+{
+    return changePackage(books, packSeq, [prodSeq](PackList &l) {
+        const int i = int(l.items.indexOf(prodSeq));
+        if (i < 0)
+            return false;
+        l.items.remove(i);
+        l.qty.remove(i);
+        return true;
+    });
+}
+
+// ---- average costs ------------------------------------------------------
+
+namespace {
+
+constexpr int kEveryItem = -1;
+
+// One streamed query over the invoice lines of one items type, through the
+// lines' item index: of one item, or of every item (kEveryItem) in item
+// order. The header's key comes along (null when the header is missing and
+// the line cannot be read).
+class LineStream {
+public:
+    LineStream(Books &books, const QStringList &fields, const QString &extraColumn, int aType, int item,
+               const QDate &date, bool lastFirstWithinDate, const QVariantList &leadingBinds = {})
+        : m_q(books.db().sql())
+    {
+        Database &db = books.db();
+        const auto col = [&](const char *f) { return QStringLiteral("d.") + db.quote(QLatin1String(f)); };
+        QStringList columns;
+        for (const QString &f : fields)
+            columns << QStringLiteral("d.") + db.quote(f);
+        if (!extraColumn.isEmpty())
+            columns << extraColumn;
+        columns << col("ProdSeq") << QStringLiteral("h.") + db.quote(QStringLiteral("Seq"));
+        QString where = col("AType") + QStringLiteral(" = ? AND ") + col("Date") + QStringLiteral(" < ?");
+        QVariantList binds = leadingBinds;
+        binds << aType << toDateTimeDouble(date.addDays(1));
+        if (item != kEveryItem) {
+            where += QStringLiteral(" AND ") + col("ProdSeq") + QStringLiteral(" = ?");
+            binds << item;
+        }
+        const QString order = col("ProdSeq") + QStringLiteral(", ") + col("Date") + QStringLiteral(", ") + col("Seq")
+                              + (lastFirstWithinDate ? QStringLiteral(" DESC") : QString());
+        const QString sql = QStringLiteral("SELECT %1 FROM %2 d LEFT JOIN %3 h ON h.%4 = %5 WHERE %6 ORDER BY %7")
+                                .arg(columns.join(QLatin1String(", ")), db.quote(QStringLiteral("FileInvD")),
+                                     db.quote(QStringLiteral("FileInvH")), db.quote(QStringLiteral("Seq")),
+                                     col("InvSeq"), where, order);
+        m_columns = int(columns.size());
+        m_q.setForwardOnly(true);
+        m_ok = m_q.prepare(sql);
+        for (int i = 0; m_ok && i < binds.size(); ++i)
+            m_q.bindValue(i, binds[i]);
+        m_ok = m_ok && m_q.exec();
+        if (!m_ok)
+            qWarning("Cannot read invoice lines: %s", qPrintable(m_q.lastError().text()));
+    }
+    bool ok() const { return m_ok; }
+    bool next() { return m_ok && m_q.next(); }
+    QVariant value(int i) const { return m_q.value(i); }
+    int prodSeq() const { return m_q.value(m_columns - 2).toInt(); }
+    bool readable() const { return !m_q.value(m_columns - 1).isNull(); }
+
+private:
+    QSqlQuery m_q;
+    int m_columns = 0;
+    bool m_ok = false;
+};
+
+struct CostLine {
+    int kind;
+    double w, p;
+};
+
+// The item lines of a diamond/metal item in the order the average takes
+// them: by date, and within a date in the reverse of the index order.
+class ItemCostLines {
+public:
+    ItemCostLines(Books &books, int item, const QDate &date)
+        : m_diamCur(books.settings().DiamCur)
+        , m_lines(books, {QStringLiteral("Kind"), QStringLiteral("Weight"), QStringLiteral("Price"),
+                          QStringLiteral("Cur"), QStringLiteral("Rate")},
+                  rateColumn(books), int(InvItemsType::Diamond), item, date, true, {m_diamCur})
+    {
+        m_fallbackRate = qAbs(books.settings().block.currencyRate(m_diamCur));
+        if (m_fallbackRate == 0)
+            m_fallbackRate = 1;
+        m_more = m_lines.next();
+    }
+    bool ok() const { return m_lines.ok(); }
+    // The lines of `item`; lines of items before it are passed over.
+    QVector<CostLine> linesOf(int item)
+    {
+        QVector<CostLine> out;
+        for (; m_more && m_lines.prodSeq() <= item; m_more = m_lines.next()) {
+            if (m_lines.prodSeq() < item || !m_lines.readable())
+                continue;
+            double p = m_lines.value(2).toDouble();
+            if (m_lines.value(3).toInt() != m_diamCur) {
+                // The diamond currency's rate on the line's date, else its current rate.
+                double r = m_lines.value(5).toDouble();
+                if (m_lines.value(5).isNull() || r == 0)
+                    r = m_fallbackRate;
+                p = p * m_lines.value(4).toDouble() / r;
+            }
+            out << CostLine{m_lines.value(0).toInt(), m_lines.value(1).toDouble(), p};
+        }
+        return out;
+    }
+
+private:
+    static QString rateColumn(Books &books)
+    {
+        Database &db = books.db();
+        return QStringLiteral("(SELECT m.%1 FROM %2 m WHERE m.%3 = ? AND m.%4 = d.%4)")
+            .arg(db.quote(QStringLiteral("Price")), db.quote(QStringLiteral("FileCurMv")),
+                 db.quote(QStringLiteral("CurIdx")), db.quote(QStringLiteral("Date")));
+    }
+
+    int m_diamCur;
+    LineStream m_lines;
+    double m_fallbackRate = 1;
+    bool m_more = false;
+};
+
+double averageCost(double begBal, double costOpen, double price, const QVector<CostLine> &lines)
+{
+    double b = begBal;
+    double c = costOpen;
+    // Stock-invoice lines count as lines here; they already set the opening values.
+    if ((costOpen == 0 && begBal != 0) || lines.isEmpty())
+        c = price;
+    for (const CostLine &l : lines) {
+        switch (l.kind) {
+        case 0:
+        case 4:
+        case 102: {
+            const double v = b * c;
+            b += l.w;
+            if (b != 0)
+                c = qAbs((v + l.w * l.p) / b);
+            break;
+        }
+        case 1: {
+            const double v = b * c;
+            b -= l.w;
+            if (b != 0)
+                c = qAbs((v - l.w * l.p) / b);
+            break;
+        }
+        case 2:
+        case 5:
+        case 101:
+            b -= l.w;
+            break;
+        case 3:
+            b += l.w;
+            break;
+        default: // stock invoices, transfers
+            break;
+        }
+    }
+    return c;
+}
+
+} // namespace
+
+double ItemCostAt(Books &books, int item, const QDate &date)
+{
+    TDiamondRec card;
+    if (!ReadDiamond(books, item, &card))
+        return 0;
+    ItemCostLines lines(books, item, date);
+    const QVector<CostLine> list = lines.linesOf(item);
+    return lines.ok() ? averageCost(card.BegBal, card.CostOpen, card.Price, list) : 0;
+}
+
+double ProductCost(Books &books, int product, int cur, const QDate &date)
+{
+    TProdRec p;
+    if (!ReadProduct(books, &p, product))
+        books.prompt().error(books.tr(QStringLiteral("Error in read record.")));
+    const QDate today = books.today();
+    if (p.CostType == int(CostRule::Fixed)) {
+        if (p.CostCur == cur)
+            return p.Cost;
+        return p.Cost * SafeDivide(RateAtDate(books, cur, today), RateAtDate(books, p.CostCur, today));
+    }
+    const bool gold = p.isKind(TProdKind::pkGold);
+    LineStream lines(books, {QStringLiteral("Kind"), QStringLiteral("Qty"), QStringLiteral("Price"),
+                             QStringLiteral("TotWage"), QStringLiteral("Rate")},
+                     QString(), int(InvItemsType::Product), product, date, false);
+    double a = 0;
+    double m = p.Cost * p.SoldRate;
+    while (lines.next()) {
+        if (!lines.readable())
+            break;
+        const int kind = lines.value(0).toInt();
+        const double q = lines.value(1).toInt();
+        const double v = (gold ? lines.value(3).toDouble() : lines.value(2).toDouble() * q) * lines.value(4).toDouble();
+        switch (kind) {
+        case 0:
+        case 4:
+        case 6:
+            if (m != 0) {
+                m = SafeDivide(a + q, v + a * m);
+                a += q;
+            } else {
+                m = SafeDivide(q, v);
+                a = q;
+            }
+            break;
+        case 1:
+        case 2:
+        case 5:
+        case 7:
+            a -= q;
+            break;
+        case 3:
+            a += q;
+            break;
+        default:
+            break;
+        }
+    }
+    return SafeDivide(RateAtDate(books, cur, date), m);
+}
+
+// ---- stock valuation ----------------------------------------------------
+
+TStockValues StockValuation(Books &books, const QDate &date, double goldPrice, double factor, int cur,
+                            double multiplier)
+{
+    TStockValues v;
+    const Settings &st = books.settings();
+    const int wd = st.workWeightDecimals();
+    Database &db = books.db();
+
+    Cursor gold(db, QStringLiteral("FileGld"));
+    if (gold.open()) {
+        for (bool on = gold.first(); on; on = gold.next()) {
+            const TGoldRec g = goldFromCursor(gold);
+            const double u = CaratFactor(books, g.Karat) * RoundTo(wd, g.WeightCur) / factor;
+            if (g.Kind == int(GoldItemKind::StockItem)) {
+                v.ScrapGoldWeight += u;
+            } else if (g.Kind == int(GoldItemKind::ProductItem)) {
+                v.ItemGoldWage += g.WageCur;
+                v.ItemGoldWeight += RoundTo(wd, u);
+            }
+        }
+    }
+
+    // Every card's lines come from one query, in card order.
+    Cursor items(db, QStringLiteral("FileDmd"));
+    ItemCostLines itemLines(books, kEveryItem, date);
+    if (items.open()) {
+        for (bool on = items.first(); on; on = items.next()) {
+            const TDiamondRec card = diamondFromCursor(items);
+            const double bal = RoundTo(wd, card.CurBal);
+            const double cost = averageCost(RoundTo(wd, card.BegBal), card.CostOpen, card.Price, itemLines.linesOf(card.Seq));
+            v.StonesWeight += bal;
+            v.StonesValue += cost * bal;
+        }
+    }
+
+    Cursor prods(db, QStringLiteral("FilePrd"), QStringLiteral("KindIdx1"));
+    if (prods.open()) {
+        for (bool on = prods.setRange({true}, {true}); on; on = prods.next()) {
+            TProdRec p;
+            if (!ReadProduct(books, &p, prods.asInt(kSeq))) {
+                books.prompt().error(books.tr(QStringLiteral("Error in read record.")));
+                continue;
+            }
+            v.WorkGoldWeight += CaratFactor(books, p.Carat) * p.GoldWeight * p.GHGoldLess / factor;
+            if (p.CostCur != st.ProdCostCur)
+                books.prompt().warning(books.tr(QStringLiteral("Check")));
+            v.WorkWages += p.Handcraft + p.Settings + p.Polish + p.Others;
+            double stones = 0;
+            for (const TProdDmdRec &s : p.Stones)
+                stones += s.Price * s.Weight;
+            v.WorkStonesValue += p.InvQty * stones;
+        }
+        for (bool on = prods.setRange({false}, {false}); on; on = prods.next()) {
+            if (prods.asInt(QStringLiteral("InvQty")) == 0)
+                continue;
+            TProdRec p;
+            if (!ReadProduct(books, &p, prods.asInt(kSeq))) {
+                books.prompt().error(books.tr(QStringLiteral("Error in read record.")));
+                continue;
+            }
+            double x = 1;
+            if (p.CostCur != cur)
+                x = cur == 0 ? RateAtDate(books, p.CostCur, date)
+                             : SafeDivide(RateAtDate(books, cur, date), RateAtDate(books, p.CostCur, date));
+            const double caratFactor = CaratFactor(books, p.Carat);
+            if (p.isKind(TProdKind::pkGold)) {
+                v.ReadyGoldWeight += p.InvQty * caratFactor * RoundTo(wd, p.GoldWeight) / factor;
+                v.ReadyCost += p.InvQty * p.Handcraft;
+            } else if (p.CostType != int(CostRule::Calculated)) {
+                if (cur != 0 && RateAtDate(books, cur, date) == 0)
+                    books.prompt().warning(books.tr(QStringLiteral("Check Currency Rate")));
+                v.FixedCostValue += p.InvQty * p.Cost * x;
+            } else {
+                const double k = RoundTo(wd, p.GoldWeight * p.GHGoldLess) + RoundTo(wd, p.Weight2 * p.GoldLoss2);
+                const double g = p.GoldWeight * p.GHGoldLess * p.Price + p.Weight2 * p.GoldLoss2 * p.GoldPrice2;
+                v.ReadyGoldWeight += p.InvQty * k * caratFactor / factor;
+                v.ReadyCost += p.InvQty * (p.Cost - g) * x;
+            }
+        }
+        prods.cancelRange();
+    }
+
+    const int diamDecimals = CurrencyDecimals(books, st.DiamCur);
+    const int costDecimals = CurrencyDecimals(books, st.ProdCostCur);
+    v.WorkStonesValue = RoundTo(diamDecimals, v.WorkStonesValue) * multiplier;
+    v.StonesValue = RoundTo(diamDecimals, v.StonesValue) * multiplier;
+    v.WorkWages = RoundTo(costDecimals, v.WorkWages) * multiplier;
+    v.ItemGoldWage = RoundTo(costDecimals, v.ItemGoldWage) * multiplier;
+    v.ReadyCost = RoundTo(costDecimals, v.ReadyCost) * multiplier;
+    v.FixedCostValue = RoundTo(costDecimals, v.FixedCostValue) * multiplier;
+    v.ScrapGoldValue = RoundTo(2, v.ScrapGoldWeight) * goldPrice * multiplier;
+    v.WorkGoldValue = RoundTo(2, v.WorkGoldWeight) * goldPrice * multiplier;
+    v.ItemGoldValue = RoundTo(2, v.ItemGoldWeight) * goldPrice * multiplier;
+    v.ReadyGoldValue = RoundTo(2, v.ReadyGoldWeight) * goldPrice * multiplier;
+    return v;
+}
+
+} // namespace orv

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "StockRecords.h"
+
+#include <QDate>
+
+namespace orv {
+
+class Books;
+
+// Reads a product and prices it: a piece in stock at today's gold price,
+// rates and (with the options) stone costs; a sold piece keeps its stored
+// prices. Computes the gold weight, ExtrasTotal, Cost, WholePrice, Retail and
+// DiamRate, and fills Stones. False, with the record untouched, when there
+// is no product with that Seq.
+bool ReadProduct(Books &books, TProdRec *rec, int seq);
+// Stores a product (insert when modify is false, then rec.Seq is the new
+// key), normalised, with its FileProdHlp row; with packages, moves it between
+// the package lists of its old and new PackSeq. "Please choose Carat",
+// "Please choose type", "Please insert Code." refuse it.
+bool SaveProduct(Books &books, TProdRec &rec, int seq, bool modify, bool packages);
+// The stone lines of a product in LinkIdx order (at most 50), as stored.
+QVector<TProdDmdRec> ReadProductStones(Books &books, int prodSeq);
+
+// Package lists: nothing to do for package 0; a full package does not take
+// the product.
+bool AddProductToPackage(Books &books, int prodSeq, int packSeq);
+bool RemoveProductFromPackage(Books &books, int prodSeq, int packSeq);
+
+// Moving weighted average cost per unit of a diamond/metal item at a date,
+// in the diamond currency, from its invoice lines up to that date.
+double ItemCostAt(Books &books, int item, const QDate &date);
+// Average purchase cost of a product at a date, in currency cur.
+double ProductCost(Books &books, int product, int cur, const QDate &date);
+// The whole stock at a date: gold priced at goldPrice per gram of the
+// reporting carat (factor), values multiplied by multiplier.
+TStockValues StockValuation(Books &books, const QDate &date, double goldPrice, double factor, int cur,
+                            double multiplier);
+
+} // namespace orv

@@ -1,0 +1,129 @@
+#include "StockCardStore.h"
+
+#include "Numbers.h"
+#include "Posting.h"
+#include "ProductCost.h"
+#include "StockCards.h"
+#include "shell/Books.h"
+#include "shell/Prompt.h"
+#include "shell/Rights.h"
+#include "store/Cursor.h"
+
+namespace orv {
+
+namespace {
+
+void say(Books &books, const QString &translated) { books.prompt().error(translated); }
+
+bool codeUsed(Books &books, const char *table, const char *index, const QString &code, int exceptSeq = 0)
+{
+    Cursor c(books.db(), QLatin1String(table), QLatin1String(index));
+    if (!c.open())
+        return false;
+    for (bool on = c.setRange({code}, {code}); on; on = c.next())
+        if (c.asInt(QStringLiteral("Seq")) != exceptSeq || exceptSeq == 0)
+            return true;
+    return false;
+}
+
+bool mayStore(Books &books, int card, bool modify)
+{
+    return requireRight(books, modify ? right::modifyOf(card) : right::addOf(card));
+}
+
+// One transaction around the save; a failed save rolls back with "Error in save record".
+template <class Save>
+bool inTransaction(Books &books, Save save)
+{
+    PostingUnit unit(books);
+    if (unit.begin() != SaveStart::Started)
+        return false;
+    if (!save())
+        return false;
+    return unit.commit();
+}
+
+bool isDiamondOrWatch(int kind) { return kind == int(TProdKind::pkDiamond) || kind == int(TProdKind::pkWatch); }
+
+} // namespace
+
+bool StoreGoldCard(Books &books, TGoldRec &rec, bool modify)
+{
+    if (!mayStore(books, right::GoldCard, modify))
+        return false;
+    if (rec.Code.trimmed().isEmpty()) {
+        say(books, books.tr(QStringLiteral("Please fill code")));
+        return false;
+    }
+    if (!modify && codeUsed(books, "FileGld", "CodeIdx", rec.Code)) {
+        say(books, books.tr(QStringLiteral("Duplicated record !")));
+        return false;
+    }
+    return inTransaction(books, [&] { return SaveGold(books, rec, rec.Seq, modify); });
+}
+
+bool StoreItemCard(Books &books, TDiamondRec &rec, bool modify)
+{
+    if (!mayStore(books, right::DiamondCard, modify))
+        return false;
+    if (rec.Code.trimmed().isEmpty()) {
+        say(books, books.tr(QStringLiteral("Please fill code")));
+        return false;
+    }
+    if (!modify && codeUsed(books, "FileDmd", "CodeIdx", rec.Code)) {
+        say(books, books.tr(QStringLiteral("Duplicated record !")));
+        return false;
+    }
+    return inTransaction(books, [&] { return SaveDiamond(books, rec, rec.Seq, modify); });
+}
+
+bool StoreProductCard(Books &books, TProdRec &rec, bool modify)
+{
+    if (!mayStore(books, right::ProductCard, modify))
+        return false;
+    if (modify) {
+        TProdRec stored;
+        if (!ReadProduct(books, &stored, rec.Seq)) {
+            say(books, books.tr(QStringLiteral("Error in read record.")));
+            return false;
+        }
+        if (stored.ReadOnly) {
+            say(books, books.tr(QString::fromLatin1(kNoPermissionText)));
+            return false;
+        }
+        if (stored.Kind != rec.Kind && !(isDiamondOrWatch(stored.Kind) && isDiamondOrWatch(rec.Kind))) {
+            say(books, books.tr(QStringLiteral("Product kind could not be changed.")));
+            return false;
+        }
+    } else if (codeUsed(books, "FilePrd", "CodeFileIdx", rec.Code) || codeUsed(books, "FilePack", "CodeIdx", rec.Code)) {
+        say(books, books.tr(QStringLiteral("This record already exists !!")));
+        return false;
+    }
+    const QString barcode = rec.BarCode.trimmed();
+    if (!barcode.isEmpty() && codeUsed(books, "FilePrd", "BarCodeIdx", barcode, modify ? rec.Seq : 0)) {
+        say(books, books.tr(QStringLiteral("Barcode is used for different item.")));
+        return false;
+    }
+    if (rec.RCost == 0)
+        rec.RCost = rec.Cost;
+    if (!modify)
+        rec.OldProd = true;
+    return inTransaction(books, [&] { return SaveProduct(books, rec, rec.Seq, modify, true); });
+}
+
+TProdRec NewProductRecord(Books &books)
+{
+    const Settings &s = books.settings();
+    const QDate today = books.today();
+    TProdRec p;
+    p.Carat = s.workDefCarat();
+    p.CostCur = s.ProdCostCur;
+    p.GHCur = p.SetGemsCur = s.ProdCostCur;
+    p.GHRate = p.SetGemsRate = RateAtDate(books, s.ProdCostCur, today);
+    p.Sold = p.Deleted = true;
+    p.SetGemsDate = p.GHDate = p.InputDate = toDateTimeDouble(today);
+    p.GHGoldLess = s.GoldLoss;
+    return p;
+}
+
+} // namespace orv

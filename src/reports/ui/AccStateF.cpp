@@ -1,0 +1,314 @@
+#include "AccStateF.h"
+
+#include "NordaRepF.h"
+#include "accounts/ui/AccEdit.h"
+#include "accounts/ui/EntryF.h"
+#include "posting/OpenDocument.h"
+#include "posting/PostingRecords.h"
+#include "shell/Rights.h"
+#include "shell/ui/FormStyle.h"
+#include "shell/ui/WorkBitBtn.h"
+#include "store/Database.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace orv {
+
+namespace {
+
+QListWidget *checkList(QWidget *parent, const char *name, const QStringList &items)
+{
+    auto *list = new QListWidget(parent);
+    list->setObjectName(QLatin1String(name));
+    for (const QString &text : items) {
+        auto *item = new QListWidgetItem(text, list);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
+        item->setCheckState(Qt::Checked);
+    }
+    return list;
+}
+
+template <size_t N>
+void readList(const QListWidget *list, std::array<bool, N> *flags)
+{
+    for (int i = 0; i < list->count() && size_t(i) < N; ++i)
+        (*flags)[size_t(i)] = list->item(i)->checkState() == Qt::Checked;
+}
+
+QDateEdit *dateEdit(QWidget *parent, const char *name)
+{
+    auto *e = new QDateEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    e->setDisplayFormat(QStringLiteral("dd-MM-yyyy"));
+    e->setCalendarPopup(true);
+    return e;
+}
+
+enum RowAction { raEntry, raMovement, raPostAccount };
+
+} // namespace
+
+TAccStateF::TAccStateF(Shell &shell, QWidget *parent)
+    : TDefForm(shell, parent)
+{
+    setObjectName(QStringLiteral("AccStateF"));
+    setWindowTitle(QStringLiteral("Statement Of Account"));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    auto *root = new QVBoxLayout(this);
+    auto *form = new QFormLayout;
+    root->addLayout(form);
+
+    m_account = new TAccEdit(shell, this);
+    m_account->setObjectName(QStringLiteral("AccountE"));
+    m_account->setAllowInactive(false);
+    form->addRow(new QLabel(QStringLiteral("Account :"), this), m_account);
+
+    m_kind = new QComboBox(this);
+    m_kind->setObjectName(QStringLiteral("KindC"));
+    m_kind->addItems({QStringLiteral("Simple"), QStringLiteral("Detailed")});
+    form->addRow(new QLabel(QStringLiteral("Kind :"), this), m_kind);
+
+    m_begin = dateEdit(this, "BeginD");
+    m_end = dateEdit(this, "EndD");
+    form->addRow(new QLabel(QStringLiteral("Begin Date :"), this), m_begin);
+    form->addRow(new QLabel(QStringLiteral("End Date :"), this), m_end);
+
+    // Currency names are the folder's own: they are not translated.
+    m_currency = new QComboBox(this);
+    m_currency->setObjectName(QStringLiteral("CurrencyC"));
+    m_currency2 = new QComboBox(this);
+    m_currency2->setObjectName(QStringLiteral("Currency2C"));
+    const ConstantsBlock &block = books().settings().block;
+    for (int i = 0; i < ConstantsBlock::kCurrencyCount; ++i) {
+        const QString name = block.currencyName(i);
+        if (name.isEmpty())
+            break;
+        m_currency->addItem(name, i);
+        m_currency2->addItem(name, i);
+        ++m_currencyCount;
+    }
+    m_currency->addItem(t(QStringLiteral("Account Currency")), kAccountCurrency);
+    m_currency2->addItem(t(QStringLiteral("Entry Currency")), kEntryCurrency);
+    style::setTag(m_currency, style::kTagUntranslatedItems);
+    style::setTag(m_currency2, style::kTagUntranslatedItems);
+    form->addRow(new QLabel(QStringLiteral("Currency :"), this), m_currency);
+    form->addRow(new QLabel(QStringLiteral("Currency 2 :"), this), m_currency2);
+
+    auto *lists = new QHBoxLayout;
+    m_options = checkList(this, "OptionsL", statementOptionCaptions());
+    m_simple = checkList(this, "SimpleL", simpleColumnCaptions());
+    m_detailed = checkList(this, "DetailedL", detailedColumnCaptions());
+    m_pages = new QStackedWidget(this);
+    m_pages->addWidget(m_simple);
+    m_pages->addWidget(m_detailed);
+    lists->addWidget(m_options);
+    lists->addWidget(m_pages);
+    root->addLayout(lists, 1);
+
+    QHBoxLayout *buttons = nullptr;
+    QFrame *bar = newButtonBar(&buttons);
+    auto *displayB = new TWorkBitBtn(TWorkBtnType::btCustom, bar);
+    displayB->setObjectName(QStringLiteral("DisplayB"));
+    displayB->setText(QStringLiteral("&Display"));
+    displayB->setDefault(true);
+    auto *cancelB = new TWorkBitBtn(TWorkBtnType::btCustom, bar);
+    cancelB->setObjectName(QStringLiteral("CancelB"));
+    cancelB->setText(QStringLiteral("Cancel"));
+    buttons->addStretch(1);
+    buttons->addWidget(displayB);
+    buttons->addWidget(cancelB);
+    root->addWidget(bar);
+
+    connect(displayB, &QPushButton::clicked, this, [this] { display(); });
+    connect(cancelB, &QPushButton::clicked, this, &QDialog::close);
+    connect(m_kind, &QComboBox::currentIndexChanged, this, [this](int kind) {
+        m_pages->setCurrentIndex(kind);
+        followCurrency();
+    });
+    connect(m_currency, &QComboBox::currentIndexChanged, this, [this] { followCurrency(); });
+    connect(m_currency2, &QComboBox::currentIndexChanged, this, [this] { enableColumns(); });
+    connect(m_options, &QListWidget::itemChanged, this, [this] { enableColumns(); });
+
+    m_reportF = new TNordaRepF(shell, m_rep, this);
+    m_rowMenu = new QMenu(m_reportF);
+    m_rowMenu->addAction(t(QStringLiteral("Entry")), this, [this] { rowAction(raEntry); });
+    m_rowMenu->addAction(t(QStringLiteral("Movement")), this, [this] { rowAction(raMovement); });
+    QAction *post = m_rowMenu->addAction(t(QStringLiteral("Post Account")), this, [this] { rowAction(raPostAccount); });
+    post->setEnabled(false); // the account posting window is not built yet
+    m_reportF->setLineMenu(kStatementMenu, m_rowMenu);
+    m_rep.OnPrepare = [this](TNordaRep &r) { FillStatement(books(), m_running, &r); };
+    m_rep.OnDblClick = [this](TNordaRep &) { rowAction(raEntry); };
+
+    applyLanguage();
+    resize(560, 460);
+}
+
+TAccStateF::~TAccStateF()
+{
+    m_rep.stop();
+}
+
+TAccStateF *TAccStateF::open(Shell &shell, int account)
+{
+    if (!requireRight(shell.books, right::StatementOfAccount))
+        return nullptr;
+    auto *f = new TAccStateF(shell, shell.mainWindow);
+    if (account > 0)
+        f->setAccount(account);
+    f->show();
+    return f;
+}
+
+void TAccStateF::setAccount(int seq)
+{
+    m_account->setAccount(seq);
+}
+
+void TAccStateF::showEvent(QShowEvent *event)
+{
+    TDefForm::showEvent(event);
+    if (m_defaultsSet)
+        return;
+    m_defaultsSet = true;
+    loadCheckLists();
+    StatementCriteria c;
+    StatementDefaults(books(), &c);
+    m_begin->setDate(c.begin);
+    m_end->setDate(c.end);
+    m_kind->setCurrentIndex(0);
+    m_currency->setCurrentIndex(m_currency->count() - 1); // "Account Currency"
+    m_currency2->setCurrentIndex(0);                       // the main currency
+    followCurrency();
+}
+
+StatementCriteria TAccStateF::criteria() const
+{
+    StatementCriteria c;
+    c.account = m_account->account() > 0 ? m_account->account() : 0;
+    c.detailed = m_kind->currentIndex() == 1;
+    c.begin = m_begin->date();
+    c.end = m_end->date();
+    c.currency = m_currency->currentData().toInt();
+    c.currency2 = m_currency2->currentData().toInt();
+    readList(m_options, &c.options);
+    readList(m_simple, &c.simple);
+    readList(m_detailed, &c.details);
+    return c;
+}
+
+void TAccStateF::followCurrency()
+{
+    const StatementCriteria c = criteria();
+    const bool free = StatementCurrency2Enabled(c);
+    m_currency2->setEnabled(free);
+    if (!free) {
+        const int follow = c.currency == kAccountCurrency ? kEntryCurrency : c.currency;
+        const int at = m_currency2->findData(follow);
+        if (at >= 0)
+            m_currency2->setCurrentIndex(at);
+    }
+    enableColumns();
+}
+
+void TAccStateF::enableColumns()
+{
+    const StatementCriteria c = criteria();
+    for (int i = 0; i < m_simple->count(); ++i) {
+        QListWidgetItem *item = m_simple->item(i);
+        const bool on = SimpleColumnEnabled(c, SimpleColumn(i));
+        item->setFlags(on ? item->flags() | Qt::ItemIsEnabled : item->flags() & ~Qt::ItemIsEnabled);
+    }
+}
+
+bool TAccStateF::display()
+{
+    saveCheckLists();
+    StatementCriteria c = criteria();
+    const QString refusal = StatementRefusal(books(), c);
+    if (!refusal.isEmpty()) {
+        prompt().error(refusal);
+        m_account->setFocus();
+        return false;
+    }
+    if (c.end < c.begin) {
+        prompt().error(t(QStringLiteral("The end date is before the begin date.")));
+        return false;
+    }
+    // Columns the lists have disabled do not show.
+    for (int i = 0; i < scCount; ++i)
+        if (!(m_simple->item(i)->flags() & Qt::ItemIsEnabled))
+            c.simple[size_t(i)] = false;
+    m_rep.Arabic = arabic();
+    if (!DeclareStatement(books(), &c, &m_rep))
+        return false;
+    m_running = c;
+    m_rowMenu->setLayoutDirection(layoutDirection());
+    m_reportF->Execute(this);
+    return true;
+}
+
+void TAccStateF::rowAction(int what)
+{
+    const int line = m_rep.CurrentLine;
+    if (line < 0 || line >= m_rep.lineCount())
+        return;
+    const StatementRowSource src = StatementRowSourceOf(m_rep.lines()[line].Text);
+    if (!src.valid)
+        return;
+    switch (what) {
+    case raEntry:
+        if (src.entryNum != 0)
+            TEntryF::openEntry(shell(), src.entryNum);
+        return;
+    case raMovement:
+        if (src.moveType == int(DocumentKind::GoldHandOut) || src.moveType == int(DocumentKind::StonesOut)) {
+            // These open by the product's code.
+            QVariantList row;
+            Database &db = books().db();
+            if (db.queryRow(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                                .arg(db.quote(QStringLiteral("Code")), db.quote(QStringLiteral("FilePrd")),
+                                     db.quote(QStringLiteral("Seq"))),
+                            {src.moveSeq}, &row) &&
+                !row.isEmpty())
+                OpenDocument(books(), src.moveType, row.first().toString());
+            return;
+        }
+        if (src.moveType != int(DocumentKind::HandEntry))
+            OpenDocument(books(), src.moveType, src.moveSeq);
+        return;
+    default:
+        return;
+    }
+}
+
+void TAccStateF::keyPressEvent(QKeyEvent *event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & Qt::ControlModifier)) {
+        display();
+        return;
+    }
+    if (enter) {
+        focusNextPrevChild(!(event->modifiers() & Qt::ShiftModifier));
+        return;
+    }
+    TDefForm::keyPressEvent(event);
+}
+
+void registerStatementWindow(Shell &shell)
+{
+    SetDocumentOpener(shell.books, DocumentKind::AccountStatement,
+                      [&shell](const QVariant &key) { TAccStateF::open(shell, key.toInt()); });
+}
+
+} // namespace orv
