@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QLocale>
 #include <QPageLayout>
@@ -93,7 +94,8 @@ QVector<ReportPrinter::Slot> ReportPrinter::layoutColumns(int pageWidth, double 
             break;
         Slot s;
         s.gridCol = g;
-        s.width = std::max(1, int(std::lround(m_rep.col(g).Width * unitsPerScreenPixel)));
+        const int screen = g < m_screenWidths.size() ? m_screenWidths[g] : m_rep.col(g).Width;
+        s.width = std::max(1, int(std::lround(screen * unitsPerScreenPixel)));
         s.align = m_rep.col(g).Align;
         s.heading = m_tr ? m_tr(m_rep.col(g).Title) : m_rep.col(g).Title;
         placed << s;
@@ -110,17 +112,56 @@ QVector<ReportPrinter::Slot> ReportPrinter::layoutColumns(int pageWidth, double 
         }
         return placed.last().left + placed.last().width;
     };
-    while (place() > pageWidth) {
-        bool shrunk = false;
+    // Too wide for the page: every column gives up the same share of its
+    // width. Taking the same number of units from each would leave the
+    // narrow columns (dates, amounts) unreadable long before the wide ones.
+    if (place() > pageWidth) {
+        int fixed = gap;
+        double columns = 0;
+        for (const Slot &s : placed) {
+            fixed += gap;
+            columns += s.width;
+        }
+        const double scale = columns > 0 ? std::max(0.0, double(pageWidth - fixed)) / columns : 0;
         for (Slot &s : placed)
-            if (s.width > step) {
-                s.width -= step;
-                shrunk = true;
-            }
-        if (!shrunk)
-            break;
+            s.width = std::max(step, int(std::floor(s.width * scale)));
+        while (place() > pageWidth) {
+            bool shrunk = false;
+            for (Slot &s : placed)
+                if (s.width > step) {
+                    s.width -= step;
+                    shrunk = true;
+                }
+            if (!shrunk)
+                break;
+        }
     }
     return placed;
+}
+
+QVector<int> ReportPrinter::readableWidths(const TNordaRep &rep, int gridWidth, const QFont &font,
+                                          const TitleTranslator &tr, bool columnFonts)
+{
+    QVector<int> widths = rep.fittedWidths(gridWidth);
+    const QFontMetrics cells(font);
+    QFont bold = font;
+    bold.setBold(true);
+    const QFontMetrics heads(bold);
+    const int sample = std::min(rep.lineCount(), 200);
+    for (int i = 0; i < rep.colCount() && i < widths.size(); ++i) {
+        if (!rep.col(i).Visible) {
+            widths[i] = 0;
+            continue;
+        }
+        int least = heads.horizontalAdvance(tr ? tr(rep.col(i).Title) : rep.col(i).Title) + 16;
+        const QFontMetrics values =
+            columnFonts ? QFontMetrics(QFont(rep.col(i).FontName, rep.col(i).FontSize)) : cells;
+        for (int r = 0; r < sample; ++r)
+            if (const TLine &l = rep.lines()[r]; l.Kind != lkBand)
+                least = std::max(least, values.horizontalAdvance(rep.shownCell(l, i)) + 12);
+        widths[i] = std::max({widths[i], std::min(least, 320), 1});
+    }
+    return widths;
 }
 
 int ReportPrinter::fittingPointSize(const QFont &font, const QString &text, int width, const QPaintDevice *device)
@@ -305,6 +346,9 @@ bool ReportPrinter::writePdf(const TNordaRep &rep, const QString &file, const Ti
         pdf.setPageLayout(layout);
         ReportPrinter printer(rep, tr);
         printer.setPrintedAt(printedAt);
+        // As a window as wide as the page would show the columns.
+        const int pageScreenWidth = int(layout.paintRect(QPageLayout::Inch).width() * 96);
+        printer.setScreenWidths(readableWidths(rep, pageScreenWidth, QFont(), tr, true));
         ok = printer.print(&pdf, error);
     }
     if (!ok) {

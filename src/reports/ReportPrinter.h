@@ -31,6 +31,16 @@ public:
     ReportPrinter(const TNordaRep &rep, TitleTranslator tr);
 
     void setPrintedAt(const QDateTime &when) { m_printedAt = when; }
+    // The columns' widths on screen (per grid column); without them the
+    // widths a window of the page's width would show.
+    void setScreenWidths(const QVector<int> &widths) { m_screenWidths = widths; }
+
+    // What a grid of gridWidth pixels shows: the declared widths fitted to
+    // it, each visible column still as wide as its heading and the values
+    // of the first rows (at most 320 pixels); 0 for hidden columns.
+    // With columnFonts the values are measured in each column's print font.
+    static QVector<int> readableWidths(const TNordaRep &rep, int gridWidth, const QFont &font,
+                                       const TitleTranslator &tr, bool columnFonts = false);
     void setFooterText(const QString &text) { m_footer = text; }
 
     // Paints every page; false with *error when the device cannot be
@@ -65,6 +75,7 @@ private:
     QDateTime m_printedAt = QDateTime::currentDateTime();
     QString m_footer = QStringLiteral("Powered By Norda");
     int m_pageCount = 0;
+    QVector<int> m_screenWidths;
 };
 
 } // namespace orv

@@ -385,23 +385,13 @@ void TNordaRepF::showTitles()
 void TNordaRepF::fitColumns()
 {
     const int width = m_grid->viewport()->width() > 50 ? m_grid->viewport()->width() + 25 : m_grid->width();
-    const QVector<int> widths = m_rep.fittedWidths(width);
-    // Fitting keeps the declared proportions; a column still never gets
-    // narrower than its heading and the values of the first rows, so dates
-    // and amounts stay readable (the grid scrolls sideways instead).
-    const QFontMetrics cells(m_grid->font());
-    const QFontMetrics heads(m_grid->horizontalHeader()->font());
-    const int sample = std::min(m_model->rowCount(), 200);
+    const QVector<int> widths =
+        ReportPrinter::readableWidths(m_rep, width, m_grid->font(), [this](const QString &t) { return tr2(t); });
     for (int i = 0; i < m_rep.colCount() && i < widths.size(); ++i) {
         const bool hidden = !m_rep.col(i).Visible;
         m_grid->setColumnHidden(i, hidden);
-        if (hidden)
-            continue;
-        int least = heads.horizontalAdvance(tr2(m_rep.col(i).Title)) + 16;
-        for (int r = 0; r < sample; ++r)
-            if (const TLine *l = m_model->lineAt(r); l && l->Kind != lkBand)
-                least = std::max(least, cells.horizontalAdvance(m_rep.shownCell(*l, i)) + 12);
-        m_grid->setColumnWidth(i, std::max({widths[i], std::min(least, 320), 1}));
+        if (!hidden)
+            m_grid->setColumnWidth(i, widths[i]);
     }
     // A band line runs across the row.
     m_grid->clearSpans();
@@ -497,6 +487,8 @@ bool TNordaRepF::printTo(QPrinter *target, QString *error)
 {
     ReportPrinter rp(m_rep, [this](const QString &s) { return tr2(s); });
     rp.setFooterText(t(QStringLiteral("Powered By Norda")));
+    rp.setScreenWidths(ReportPrinter::readableWidths(m_rep, m_grid->viewport()->width(), m_grid->font(),
+                                                     [this](const QString &s) { return tr2(s); }, true));
     return rp.print(target, error);
 }
 
