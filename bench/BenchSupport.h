@@ -26,26 +26,25 @@
 #include <vector>
 
 namespace orv {
-namespace {
 
-const char *backendName(Backend b)
+inline const char *backendName(Backend b)
 {
     return b == Backend::SQLite ? "SQLite" : "PostgreSQL";
 }
 
-void skip(benchmark::State &state, const QString &message)
+inline void skip(benchmark::State &state, const QString &message)
 {
     state.SkipWithError(message.toUtf8().constData());
 }
 
-double peakRssMb()
+inline double peakRssMb()
 {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return double(u.ru_maxrss) / 1024.0; // kilobytes on Linux
 }
 
-double currentRssMb()
+inline double currentRssMb()
 {
     QFile f(QStringLiteral("/proc/self/statm"));
     if (!f.open(QIODevice::ReadOnly))
@@ -55,7 +54,7 @@ double currentRssMb()
 }
 
 // Per-iteration wall times in microseconds, summarized as counters.
-void latencyCounters(benchmark::State &state, std::vector<double> times)
+inline void latencyCounters(benchmark::State &state, std::vector<double> times)
 {
     if (times.empty())
         return;
@@ -96,7 +95,7 @@ private:
     QString m_schema;
 };
 
-bool BenchFolder::prepare(QString *error)
+inline bool BenchFolder::prepare(QString *error)
 {
     const QString base = qEnvironmentVariable("ORVANEL_BENCH_DIR", QDir::tempPath());
     m_dir = std::make_unique<QTemporaryDir>(QDir(base).filePath(QStringLiteral("orvanel-posting-XXXXXX")));
@@ -127,7 +126,7 @@ bool BenchFolder::prepare(QString *error)
     return true;
 }
 
-void BenchFolder::release()
+inline void BenchFolder::release()
 {
     if (m_books.isOpen() && !m_schema.isEmpty()) {
         QString err;
@@ -139,7 +138,7 @@ void BenchFolder::release()
 
 // Synthetic books written by orvanel-cli in a process of its own, so that
 // their making weighs neither on the timings nor on this process's peak memory.
-bool generate(const QString &folder, int accounts, int entries, QString *error)
+inline bool generate(const QString &folder, int accounts, int entries, QString *error)
 {
     QProcess p;
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -153,10 +152,10 @@ bool generate(const QString &folder, int accounts, int entries, QString *error)
     return true;
 }
 
-std::map<std::pair<Backend, int>, std::unique_ptr<BenchFolder>> g_folders;
+inline std::map<std::pair<Backend, int>, std::unique_ptr<BenchFolder>> g_folders;
 
 // A folder of `entries` generated entries on `accounts` accounts, made once per run.
-BenchFolder *booksFor(benchmark::State &state, Backend backend, int accounts, int entries)
+inline BenchFolder *booksFor(benchmark::State &state, Backend backend, int accounts, int entries)
 {
     auto &slot = g_folders[{backend, entries}];
     if (!slot) {
@@ -171,5 +170,4 @@ BenchFolder *booksFor(benchmark::State &state, Backend backend, int accounts, in
     return slot.get();
 }
 
-} // namespace
 } // namespace orv

@@ -344,9 +344,10 @@ bool GenerateBooks(Books &books, const GenerateOptions &options, GenerateResult 
     Generator g(books, options, r);
     bool ok = g.accounts(error) && g.entries(error);
     if (ok && options.stock.enabled()) {
+        std::function<void(qint64, qint64)> progress;
         if (options.progress)
-            options.progress(QStringLiteral("stock"), 0, options.stock.documents);
-        ok = GenerateStock(books, options.stock, options.seed, options.year, &r.stock, error);
+            progress = [&](qint64 done, qint64 total) { options.progress(QStringLiteral("stock"), done, total); };
+        ok = GenerateStock(books, options.stock, options.seed, options.year, &r.stock, error, progress);
     }
     if (result)
         *result = r;

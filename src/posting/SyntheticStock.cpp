@@ -85,9 +85,11 @@ struct Piece {
 
 class StockGenerator {
 public:
-    StockGenerator(Books &books, const GenerateStockOptions &o, quint32 seed, int year, GenerateStockResult &r)
+    StockGenerator(Books &books, const GenerateStockOptions &o, quint32 seed, int year, GenerateStockResult &r,
+                   const std::function<void(qint64, qint64)> &progress)
         : m_books(books)
         , m_options(o)
+        , m_progress(progress)
         , m_result(r)
         , m_rng(seed * 2654435761u + 0x5EED)
         , m_start(year, 1, 1)
@@ -134,6 +136,7 @@ private:
 
     Books &m_books;
     const GenerateStockOptions &m_options;
+    const std::function<void(qint64, qint64)> &m_progress;
     GenerateStockResult &m_result;
     QRandomGenerator m_rng;
     QDate m_start;
@@ -636,6 +639,8 @@ bool StockGenerator::documents(QString *error)
             ok = payment(int(PaymentType::ReceiptFrom), true, date, error);
         if (!ok)
             return false;
+        if (m_progress && ((i + 1) % 100 == 0 || i + 1 == total))
+            m_progress(i + 1, total);
     }
     return true;
 }
@@ -649,14 +654,14 @@ bool StockGenerator::run(QString *error)
 } // namespace
 
 bool GenerateStock(Books &books, const GenerateStockOptions &options, quint32 seed, int year,
-                   GenerateStockResult *result, QString *error)
+                   GenerateStockResult *result, QString *error, const std::function<void(qint64, qint64)> &progress)
 {
     GenerateStockResult r;
     if (options.goldCards < 0 || options.itemCards < 0 || options.products < 0 || options.documents < 0) {
         *error = QStringLiteral("The stock sizes cannot be negative");
         return false;
     }
-    StockGenerator g(books, options, seed, year > 0 ? year : books.today().year(), r);
+    StockGenerator g(books, options, seed, year > 0 ? year : books.today().year(), r, progress);
     const bool ok = g.run(error);
     if (result)
         *result = r;

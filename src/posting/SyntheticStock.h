@@ -3,6 +3,7 @@
 #include "invoices/InvoiceRecords.h"
 
 #include <QString>
+#include <functional>
 
 namespace orv {
 
@@ -46,8 +47,10 @@ struct GenerateStockResult {
 // and sets them as the default accounts, uses three stores and weights to at
 // least two decimals. The questions of the saves are answered by a prompt of
 // its own ("Yes to all" for the sold information); a failed save stops it
-// with that save's message. year: the year of the documents.
+// with that save's message. year: the year of the documents; progress gets
+// the documents done and their total.
 bool GenerateStock(Books &books, const GenerateStockOptions &options, quint32 seed, int year,
-                   GenerateStockResult *result, QString *error);
+                   GenerateStockResult *result, QString *error,
+                   const std::function<void(qint64, qint64)> &progress = {});
 
 } // namespace orv

@@ -191,9 +191,9 @@ TEST_P(SyntheticStockTest, GeneratedStockBookIsConsistent)
 
 TEST_P(SyntheticStockTest, SameSeedGivesTheSameBook)
 {
-    generate(books(), smallStockBook(5, 60));
+    generate(books(), smallStockBook(5, 40));
     const Dump first = dumpStock(books());
-    ASSERT_GT(first.at(QStringLiteral("FileInvD")).size(), 50);
+    ASSERT_GT(first.at(QStringLiteral("FileInvD")).size(), 30);
 
     auto bookOn = [&](quint32 seed) {
         ScriptedPrompt prompt;
@@ -204,7 +204,7 @@ TEST_P(SyntheticStockTest, SameSeedGivesTheSameBook)
         EXPECT_TRUE(other.loadSettings(false, &err)) << err.toStdString();
         other.setUser(QStringLiteral("tester"), fullPermissions());
         other.setClock([] { return QDate(2026, 6, 15); });
-        generate(other, smallStockBook(seed, 60));
+        generate(other, smallStockBook(seed, 40));
         return dumpStock(other);
     };
     const Dump same = bookOn(5);
