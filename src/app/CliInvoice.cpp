@@ -1,4 +1,5 @@
 #include "CliInvoice.h"
+#include "CliReader.h"
 #include "CliIo.h"
 
 #include "accounts/AccountSave.h"
@@ -121,68 +122,13 @@ private:
 
 // ---- members ----------------------------------------------------------------
 
-class Fields {
+class Fields : public JsonReader {
 public:
-    Fields(Books &books, const QJsonObject &o, const QString &where)
-        : m_books(books)
-        , m_o(o)
-        , m_where(where)
-    {
-    }
+    using JsonReader::JsonReader;
+    void text(const char *name, QString *out, int maxChars) { string(name, out, maxChars); }
+    void whole(const char *name, int *out, qint64 lo, qint64 hi) { integer(name, out, lo, hi); }
+    void flag(const char *name, bool *out) { boolean(name, out); }
 
-    bool ok() const { return m_error.isEmpty(); }
-    const QString &error() const { return m_error; }
-    bool has(const char *name) const { return m_o.contains(QLatin1String(name)); }
-
-    void text(const char *name, QString *out, int maxChars)
-    {
-        const QJsonValue v = value(name);
-        if (v.isUndefined() || v.isNull())
-            return;
-        if (!v.isString())
-            return bad(name, QStringLiteral("must be a text"));
-        if (v.toString().size() > maxChars)
-            return bad(name, QStringLiteral("holds at most %1 characters").arg(maxChars));
-        *out = v.toString();
-    }
-    void whole(const char *name, int *out, qint64 lo, qint64 hi)
-    {
-        const QJsonValue v = value(name);
-        if (v.isUndefined() || v.isNull())
-            return;
-        const double d = v.toDouble(std::nan(""));
-        if (!v.isDouble() || std::floor(d) != d || d < double(lo) || d > double(hi))
-            return bad(name, QStringLiteral("must be a whole number from %1 to %2").arg(lo).arg(hi));
-        *out = int(d);
-    }
-    void number(const char *name, double *out)
-    {
-        const QJsonValue v = value(name);
-        if (v.isUndefined() || v.isNull())
-            return;
-        if (!v.isDouble() || !std::isfinite(v.toDouble()))
-            return bad(name, QStringLiteral("must be a number"));
-        *out = v.toDouble();
-    }
-    void flag(const char *name, bool *out)
-    {
-        const QJsonValue v = value(name);
-        if (v.isUndefined() || v.isNull())
-            return;
-        if (!v.isBool())
-            return bad(name, QStringLiteral("must be true or false"));
-        *out = v.toBool();
-    }
-    void date(const char *name, QDate *out)
-    {
-        const QJsonValue v = value(name);
-        if (v.isUndefined() || v.isNull())
-            return;
-        const QDate d = QDate::fromString(v.toString(), QStringLiteral("yyyy-MM-dd"));
-        if (!v.isString() || !d.isValid())
-            return bad(name, QStringLiteral("must be a date written YYYY-MM-DD"));
-        *out = d;
-    }
     // A partial account by Seq (a number) or by code (a text).
     void account(const char *name, int *out)
     {
@@ -244,34 +190,6 @@ public:
             return bad(name, QStringLiteral("names no %1: none has the Seq %2").arg(kind).arg(seq));
         *out = seq;
     }
-    void onlyKnown(const QStringList &known, const QStringList &kept)
-    {
-        for (auto it = m_o.constBegin(); it != m_o.constEnd(); ++it) {
-            if (kept.contains(it.key()))
-                bad(it.key(), QStringLiteral("cannot be given: the system keeps it"));
-            else if (!known.contains(it.key()))
-                bad(it.key(), QStringLiteral("is not a member of this document"));
-        }
-    }
-    void refuse(const char *name, const QString &why)
-    {
-        if (has(name))
-            bad(name, why);
-    }
-
-private:
-    QJsonValue value(const char *name) const { return m_o.value(QLatin1String(name)); }
-    void bad(const QString &name, const QString &why)
-    {
-        if (m_error.isEmpty())
-            m_error = QStringLiteral("%1%2 %3").arg(m_where, name, why);
-    }
-    void bad(const char *name, const QString &why) { bad(QLatin1String(name), why); }
-
-    Books &m_books;
-    const QJsonObject &m_o;
-    QString m_where;
-    QString m_error;
 };
 
 bool readAnswers(const QJsonObject &doc, QStringList *out, QString *error)
