@@ -247,12 +247,17 @@ private:
         return *it;
     }
 
+    // Read once per account: a long statement names the same few often.
     QString towName(int seq)
     {
         if (seq == 0)
             return QString();
-        TAccRec tow;
-        return ReadAccount(m_books, seq, &tow) ? accountName(tow) : QString();
+        auto it = m_towPlainNames.find(seq);
+        if (it == m_towPlainNames.end()) {
+            TAccRec tow;
+            it = m_towPlainNames.insert(seq, ReadAccount(m_books, seq, &tow) ? accountName(tow) : QString());
+        }
+        return *it;
     }
 
     QString cashDescription(const QString &stored) const
@@ -545,6 +550,7 @@ private:
     Sums m_total;
     QHash<qint64, double> m_rates;
     QHash<int, QString> m_towNames;
+    QHash<int, QString> m_towPlainNames;
 };
 
 void StatementWriter::invoiceRows(const TAccRec &acc, const TEntryRec &line, Sums *sums)
