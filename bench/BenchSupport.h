@@ -4,7 +4,7 @@
 // books made by orvanel-cli generate, and latency counters.
 
 #include "shell/Books.h"
-#include "shell/Prompt.h"
+#include "store/Prompt.h"
 #include "shell/Rights.h"
 #include "store/Database.h"
 

@@ -8,7 +8,7 @@
 #include "posting/Posting.h"
 #include "posting/SyntheticBooks.h"
 #include "shell/Books.h"
-#include "shell/Prompt.h"
+#include "store/Prompt.h"
 #include "shell/Rights.h"
 #include "store/Cursor.h"
 

@@ -3,7 +3,7 @@
 #include "posting/AccountBalances.h"
 #include "posting/Posting.h"
 #include "shell/Books.h"
-#include "shell/Prompt.h"
+#include "store/Prompt.h"
 #include "shell/Rights.h"
 #include "store/Cursor.h"
 

@@ -5,7 +5,7 @@
 #include "posting/OpenDocument.h"
 #include "posting/Posting.h"
 #include "shell/Books.h"
-#include "shell/Prompt.h"
+#include "store/Prompt.h"
 #include "shell/Rights.h"
 #include "store/Codecs.h"
 #include "store/Cursor.h"

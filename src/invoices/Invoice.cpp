@@ -6,7 +6,7 @@
 #include "posting/Posting.h"
 #include "posting/Stock.h"
 #include "shell/Books.h"
-#include "shell/Prompt.h"
+#include "store/Prompt.h"
 #include "shell/Rights.h"
 #include "store/Codecs.h"
 #include "store/Cursor.h"

@@ -3,7 +3,7 @@
 #include "Ledger.h"
 #include "Numbers.h"
 #include "shell/Books.h"
-#include "shell/Prompt.h"
+#include "store/Prompt.h"
 
 #include <QHash>
 

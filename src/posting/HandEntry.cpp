@@ -3,7 +3,7 @@
 #include "Entries.h"
 #include "Posting.h"
 #include "shell/Books.h"
-#include "shell/Prompt.h"
+#include "store/Prompt.h"
 #include "shell/Rights.h"
 #include "store/Codecs.h"
 

@@ -6,7 +6,7 @@
 #include "PostingRecords.h"
 #include "Stock.h"
 #include "shell/Books.h"
-#include "shell/Prompt.h"
+#include "store/Prompt.h"
 #include "store/Codecs.h"
 #include "store/Cursor.h"
 

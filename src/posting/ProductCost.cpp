@@ -4,7 +4,7 @@
 #include "StockCards.h"
 #include "StockCursors.h"
 #include "invoices/InvoiceRecords.h"
-#include "shell/Prompt.h"
+#include "store/Prompt.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

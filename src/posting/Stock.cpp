@@ -2,7 +2,7 @@
 
 #include "Numbers.h"
 #include "StockCursors.h"
-#include "shell/Prompt.h"
+#include "store/Prompt.h"
 
 #include <utility>
 

@@ -5,7 +5,7 @@
 #include "ProductCost.h"
 #include "StockCards.h"
 #include "shell/Books.h"
-#include "shell/Prompt.h"
+#include "store/Prompt.h"
 #include "shell/Rights.h"
 #include "store/Cursor.h"
 

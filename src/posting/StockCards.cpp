@@ -3,7 +3,7 @@
 #include "Numbers.h"
 #include "ProductCost.h"
 #include "StockCursors.h"
-#include "shell/Prompt.h"
+#include "store/Prompt.h"
 
 namespace orv {
 

@@ -11,7 +11,7 @@
 #include "accounts/AccountSave.h"
 #include "invoices/Invoice.h"
 #include "shell/Books.h"
-#include "shell/Prompt.h"
+#include "store/Prompt.h"
 #include "store/Codecs.h"
 #include "store/Cursor.h"
 

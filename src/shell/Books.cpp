@@ -1,6 +1,6 @@
 #include "Books.h"
 
-#include "Prompt.h"
+#include "store/Prompt.h"
 
 namespace orv {
 

@@ -1,7 +1,7 @@
 #include "Rights.h"
 
 #include "Books.h"
-#include "Prompt.h"
+#include "store/Prompt.h"
 
 namespace orv {
 

@@ -1,7 +1,7 @@
 #include "Users.h"
 
 #include "Books.h"
-#include "Prompt.h"
+#include "store/Prompt.h"
 #include "Rights.h"
 #include "store/Cursor.h"
 #include "store/SaveGuard.h"

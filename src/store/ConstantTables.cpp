@@ -4,7 +4,7 @@
 #include "SaveGuard.h"
 #include "Settings.h"
 #include "shell/Books.h"
-#include "shell/Prompt.h"
+#include "store/Prompt.h"
 
 #include <QSet>
 

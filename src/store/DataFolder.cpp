@@ -3,7 +3,7 @@
 #include "Samples.h"
 #include "Schema.h"
 #include "Settings.h"
-#include "shell/Prompt.h"
+#include "store/Prompt.h"
 
 #include <QDir>
 #include <QFile>

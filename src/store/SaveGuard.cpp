@@ -1,7 +1,7 @@
 #include "SaveGuard.h"
 
 #include "Database.h"
-#include "shell/Prompt.h"
+#include "store/Prompt.h"
 
 #include <exception>
 

@@ -2,7 +2,7 @@
 
 #include "Codecs.h"
 #include "Cursor.h"
-#include "shell/Prompt.h"
+#include "store/Prompt.h"
 
 #include <QLocale>
 

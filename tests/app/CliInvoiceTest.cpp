@@ -1,7 +1,7 @@
 #include "posting/Posting.h"
 #include "posting/Stock.h"
 #include "shell/Books.h"
-#include "shell/Prompt.h"
+#include "store/Prompt.h"
 #include "support/CliRunner.h"
 #include "support/StoreFixture.h"
 

@@ -1,5 +1,5 @@
 #include "shell/Books.h"
-#include "shell/Prompt.h"
+#include "store/Prompt.h"
 #include "shell/Rights.h"
 #include "shell/Users.h"
 #include "support/CliRunner.h"

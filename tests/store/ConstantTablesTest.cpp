@@ -1,5 +1,5 @@
 #include "shell/Books.h"
-#include "shell/Prompt.h"
+#include "store/Prompt.h"
 #include "store/ConstantTables.h"
 #include "store/Cursor.h"
 #include "support/StoreFixture.h"

@@ -1,4 +1,4 @@
-#include "shell/Prompt.h"
+#include "store/Prompt.h"
 #include "store/DataFolder.h"
 #include "store/Schema.h"
 #include "store/Settings.h"

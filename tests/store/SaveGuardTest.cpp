@@ -1,4 +1,4 @@
-#include "shell/Prompt.h"
+#include "store/Prompt.h"
 #include "store/Cursor.h"
 #include "store/SaveGuard.h"
 #include "store/Schema.h"

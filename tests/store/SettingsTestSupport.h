@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/Prompt.h"
+#include "store/Prompt.h"
 #include "store/Codecs.h"
 #include "store/Cursor.h"
 #include "store/Schema.h"

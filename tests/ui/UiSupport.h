@@ -1,7 +1,7 @@
 #pragma once
 
 #include "shell/Books.h"
-#include "shell/Prompt.h"
+#include "store/Prompt.h"
 #include "shell/Translator.h"
 #include "shell/ui/Shell.h"
 #include "support/StoreFixture.h"

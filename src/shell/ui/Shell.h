@@ -1,7 +1,7 @@
 #pragma once
 
 #include "shell/Books.h"
-#include "shell/Prompt.h"
+#include "store/Prompt.h"
 #include "shell/StartUp.h"
 #include "shell/Translator.h"
 

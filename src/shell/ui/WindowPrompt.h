@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MessageForm.h"
-#include "shell/Prompt.h"
+#include "store/Prompt.h"
 
 #include <QPointer>
 #include <QWidget>
