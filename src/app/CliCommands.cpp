@@ -1,6 +1,7 @@
 #include "CliCommands.h"
 #include "CliReport.h"
 #include "CliIo.h"
+#include "CliLogin.h"
 
 #include "CliPost.h"
 #include "CliUser.h"
@@ -31,13 +32,16 @@ const char *const kUsage =
     "  dump FOLDER TABLE [--format json|csv]  every field of every row\n"
     "  settings FOLDER [FILE.json]          print the settings, or change and save them\n"
     "  user FOLDER NAME --password-stdin [--all-rights]\n"
-    "                                       create a user or reset a password (first line of stdin)\n"
+    "                                       create a user or reset a password (next line of stdin)\n"
     "  post FOLDER FILE.json|-              save an \"account\" or \"entry\" document (- reads standard input)\n"
     "  delete FOLDER entry N [--yes]        delete an entry (the opening entry 1 only with --yes)\n"
     "  delete FOLDER account CODE           delete an account that nothing refers to\n"
     "  generate FOLDER --accounts N --entries M [--seed S]  synthetic books through the posting code\n"
     "  report FOLDER statement --account CODE --out FILE.pdf|.xlsx|.csv [--from D] [--to D] [--detailed] [--lang ar]\n"
-    "                                       the statement of an account, rendered to a file\n";
+    "                                       the statement of an account, rendered to a file\n"
+    "A folder that has users needs --user NAME with any command; the password is the first line of\n"
+    "standard input (before the new password of user, or the document read by -), or the first line\n"
+    "of the file named by ORVANEL_PASSWORD_FILE.\n";
 
 
 QString programFolder()
@@ -328,28 +332,24 @@ int run(const QStringList &args)
     if (args.size() < 2)
         return fail(QString::fromLatin1(kUsage), 2);
     const QString cmd = args[1];
-    const QStringList rest = args.mid(2);
-    if (cmd == QLatin1String("init"))
-        return cmdInit(rest);
-    if (cmd == QLatin1String("tables"))
-        return cmdTables(rest);
-    if (cmd == QLatin1String("dump"))
-        return cmdDump(rest);
-    if (cmd == QLatin1String("settings"))
-        return cmdSettings(rest);
-    if (cmd == QLatin1String("post"))
-        return cmdPost(rest);
-    if (cmd == QLatin1String("delete"))
-        return cmdDelete(rest);
-    if (cmd == QLatin1String("generate"))
-        return cmdGenerate(rest);
-    if (cmd == QLatin1String("user"))
-        return cmdUser(rest);
-    if (cmd == QLatin1String("report"))
-        return cmdReport(rest);
     if (cmd == QLatin1String("--help") || cmd == QLatin1String("help")) {
         out() << kUsage;
         return 0;
+    }
+    static const struct {
+        const char *name;
+        int (*run)(const QStringList &);
+    } commands[] = {
+        {"init", cmdInit},     {"tables", cmdTables}, {"dump", cmdDump},         {"settings", cmdSettings},
+        {"post", cmdPost},     {"delete", cmdDelete}, {"generate", cmdGenerate}, {"user", cmdUser},
+        {"report", cmdReport},
+    };
+    for (const auto &c : commands) {
+        if (cmd != QLatin1String(c.name))
+            continue;
+        QStringList rest = args.mid(2);
+        const int refused = logIn(cmd, &rest);
+        return refused >= 0 ? refused : c.run(rest);
     }
     return fail(QStringLiteral("Unknown command %1\n%2").arg(cmd, QString::fromLatin1(kUsage)), 2);
 }

@@ -2,6 +2,7 @@
 #include "CliReader.h"
 #include "CliInvoice.h"
 #include "CliIo.h"
+#include "CliLogin.h"
 #include "CliStock.h"
 
 #include "accounts/AccountSave.h"
@@ -92,10 +93,7 @@ bool openBooks(Books &books, const QString &folder, bool create, QString *error)
                      .arg(QDir::toNativeSeparators(folder), QLatin1String(ConnectionInfo::kSqliteFileName));
         return false;
     }
-    if (!books.open(folder, error) || !books.loadSettings(false, error))
-        return false;
-    books.setUser(QStringLiteral("orvanel-cli"), fullPermissions());
-    return true;
+    return books.open(folder, error) && books.loadSettings(false, error) && useLogin(books, folder, error);
 }
 
 namespace {

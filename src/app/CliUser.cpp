@@ -1,4 +1,5 @@
 #include "CliUser.h"
+#include "CliLogin.h"
 
 #include "shell/Books.h"
 #include "shell/ConsolePrompt.h"
@@ -7,7 +8,6 @@
 #include "store/Database.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
 
@@ -21,7 +21,7 @@ int userFail(const QString &message, int code = 1)
     return code;
 }
 
-const char *const kUserUsage = "usage: orvanel-cli user FOLDER NAME --password-stdin [--all-rights]";
+const char *const kUserUsage = "usage: orvanel-cli user FOLDER NAME --password-stdin [--all-rights] [--user ADMIN]";
 
 // Only an existing data folder: a mistyped path must not become a new one.
 bool isDataFolder(const QString &folder, QString *error)
@@ -38,24 +38,6 @@ bool isDataFolder(const QString &folder, QString *error)
                      .arg(QDir::toNativeSeparators(folder), QLatin1String(ConnectionInfo::kSqliteFileName));
         return false;
     }
-    return true;
-}
-
-// The first line of standard input without its line ending; false at once
-// when standard input is empty.
-bool readPassword(QString *password)
-{
-    QFile in;
-    if (!in.open(stdin, QIODevice::ReadOnly))
-        return false;
-    QByteArray line = in.readLine();
-    if (line.isEmpty())
-        return false;
-    if (line.endsWith('\n'))
-        line.chop(1);
-    if (line.endsWith('\r'))
-        line.chop(1);
-    *password = QString::fromUtf8(line);
     return true;
 }
 
@@ -85,12 +67,12 @@ int cmdUser(const QStringList &args)
     if (!isDataFolder(folder, &error))
         return userFail(error);
     QString password;
-    if (!readPassword(&password))
+    if (!readSecretLine(QStringLiteral("New password of %1: ").arg(name), &password))
         return userFail(QStringLiteral("No password on standard input"));
 
     ConsolePrompt prompt;
     Books books(prompt);
-    if (!books.open(folder, &error))
+    if (!books.open(folder, &error) || !useLogin(books, folder, &error))
         return userFail(error);
     const bool existed = users::findUser(books, name, nullptr);
     const std::optional<Permissions> rights = allRights ? std::optional<Permissions>(fullPermissions()) : std::nullopt;

@@ -6,6 +6,7 @@
 #include "PostingRecords.h"
 #include "Stock.h"
 #include "shell/Books.h"
+#include "shell/Rights.h"
 #include "store/Prompt.h"
 #include "store/Codecs.h"
 #include "store/Cursor.h"
@@ -98,6 +99,8 @@ int NextPaymentNumber(Books &books, int aType)
 
 bool SavePayment(Books &books, TPayRec &pay, bool modify, int seq)
 {
+    if (!requireRight(books, modify ? right::modifyOf(right::Payment) : right::addOf(right::Payment)))
+        return false;
     Cursor c(books.db(), kTable);
     if (!c.open())
         return false;
@@ -198,6 +201,8 @@ bool PostPayment(Books &books, int seq)
 
 bool DeletePayment(Books &books, int seq)
 {
+    if (!requireRight(books, right::deleteOf(right::Payment)))
+        return false;
     Cursor c(books.db(), kTable);
     if (!c.open() || !c.findKey({seq}))
         return false;

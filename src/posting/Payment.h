@@ -48,7 +48,8 @@ int NextPaymentNumber(Books &books, int aType);
 // caller's save transaction. With modify, the stored payment `seq` is undone
 // first (its entry deleted, its gold movement given back) and rewritten,
 // keeping its entry number unless that is 0 or still in use. On success
-// pay.Seq and pay.EntryNum hold what was stored.
+// pay.Seq and pay.EntryNum hold what was stored. Needs the user's add or
+// modify right for payments, as DeletePayment needs the delete right.
 bool SavePayment(Books &books, TPayRec &pay, bool modify, int seq);
 // Posts the entry lines of a stored payment.
 bool PostPayment(Books &books, int seq);

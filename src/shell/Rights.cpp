@@ -88,6 +88,56 @@ QStringList operationCaptions()
     return {QStringLiteral("Add"), QStringLiteral("Modify"), QStringLiteral("Delete")};
 }
 
+QString rightCaption(int right)
+{
+    for (const RightGroup &g : securityGroups()) {
+        if (g.right >= 0 && g.right == right)
+            return g.caption;
+        for (const RightItem &it : g.items) {
+            if (it.right == right)
+                return it.caption;
+            if (it.hasOperations && right > it.right && right <= it.right + 3)
+                return it.caption + QStringLiteral(": ") + operationCaptions()[right - it.right - 1];
+        }
+    }
+    return QString::number(right);
+}
+
+// ---- orvanel-cli ------------------------------------------------------------------
+
+const QVector<CliCommandRights> &cliCommandRights()
+{
+    using namespace right;
+    static const QVector<int> books = {AccountCard, addOf(AccountCard), Entry, addOf(Entry)};
+    static const QVector<CliCommandRights> table = {
+        {"init", "", {}},
+        {"tables", "", {}},
+        // Every field of every table, as a backup copies them.
+        {"dump", "", {Backup}},
+        {"settings", "", {Constants}},
+        {"user", "", {Users}},
+        {"post", "", {}},
+        {"delete", "entry", {Entry, deleteOf(Entry)}},
+        {"delete", "account", {AccountCard, deleteOf(AccountCard)}},
+        {"delete", "invoice", {NewInvoice, deleteOf(NewInvoice)}},
+        {"delete", "payment", {Payment, deleteOf(Payment)}},
+        {"generate", "", books},
+        {"generate", "stock",
+         books + QVector<int>{NewInvoice, addOf(NewInvoice), Payment, addOf(Payment), GoldCard, addOf(GoldCard),
+                              DiamondCard, addOf(DiamondCard), ProductCard, addOf(ProductCard)}},
+        {"report", "statement", {StatementOfAccount}},
+    };
+    return table;
+}
+
+const CliCommandRights *cliCommandRights(const QString &command, const QString &object)
+{
+    for (const CliCommandRights &row : cliCommandRights())
+        if (command == QLatin1String(row.command) && object == QLatin1String(row.object))
+            return &row;
+    return nullptr;
+}
+
 // ---- main window ------------------------------------------------------------
 
 namespace {

@@ -72,6 +72,26 @@ QStringList operationCaptions();
 // The caption of the "Private" check box; it stands for right::Private.
 constexpr const char *kPrivateCaption = "Private";
 
+// The caption of a right as the "Security" window lists it: "Payment",
+// "Payment: Delete"; the number when no window lists it.
+QString rightCaption(int right);
+
+// ---- orvanel-cli's commands -------------------------------------------------
+
+// The rights a command of orvanel-cli needs before it runs, those its window
+// would need. `object` tells commands apart where it decides: what `delete`
+// deletes, which `report`, `generate` with "stock" when it makes stock
+// documents; otherwise empty. The add or modify right of a posted document
+// is checked by the document's own save, once it is known which it is.
+struct CliCommandRights {
+    const char *command;
+    const char *object;
+    QVector<int> rights;
+};
+const QVector<CliCommandRights> &cliCommandRights();
+// The row of a command and object; nullptr when there is none.
+const CliCommandRights *cliCommandRights(const QString &command, const QString &object);
+
 // ---- the main window's commands -------------------------------------------
 
 enum class MainCmd {

@@ -23,7 +23,6 @@ const QString kUserName = QStringLiteral("UserName");
 const QString kPassword = QStringLiteral("Password");
 const QString kPermissions = QStringLiteral("Permissions");
 const QString kMaintenanceSetting = QStringLiteral("MaintenancePassword");
-const QString kCalculatorSetting = QStringLiteral("Calculator");
 const char *const kHashPrefix = "$argon2id$";
 
 bool sodiumReady()
@@ -109,8 +108,6 @@ bool writeSetting(Books &books, const QString &name, const QString &value)
     });
 }
 
-constexpr int kMaxSettingLength = 254;
-
 } // namespace
 
 // ---- passwords ----------------------------------------------------------------
@@ -155,14 +152,17 @@ namespace {
 // folder to everybody.
 enum class UserTable { Unreadable, Empty, HasUsers };
 
-UserTable userTable(Books &books)
+UserTable userTable(Database &db)
 {
-    if (!books.isOpen())
-        return UserTable::Unreadable;
-    Cursor c(books.db(), kUsr);
+    Cursor c(db, kUsr);
     if (!c.open())
         return UserTable::Unreadable;
     return c.isEmpty() ? UserTable::Empty : UserTable::HasUsers;
+}
+
+UserTable userTable(Books &books)
+{
+    return books.isOpen() ? userTable(books.db()) : UserTable::Unreadable;
 }
 
 } // namespace
@@ -172,34 +172,48 @@ bool hasUsers(Books &books)
     return userTable(books) != UserTable::Empty;
 }
 
-bool login(Books &books, const QString &name, const QString &password)
+bool hasUsers(Database &db)
 {
-    books.clearUser();
-    const UserTable table = userTable(books);
+    return userTable(db) != UserTable::Empty;
+}
+
+bool checkLogin(Database &db, Prompt &prompt, const QString &name, const QString &password, UserInfo *user)
+{
+    const UserTable table = userTable(db);
     if (table == UserTable::Unreadable)
         return false;
     if (table == UserTable::Empty) {
-        books.setUser(QString(), fullPermissions());
+        *user = UserInfo();
+        user->rights = fullPermissions();
         return true;
     }
-    Cursor c(books.db(), kUsr, kNameIdx);
+    Cursor c(db, kUsr, kNameIdx);
     if (!c.open() || !c.findKey({name.trimmed()}))
         return false;
     const QString stored = c.asString(kPassword);
     if (!passwordMatches(stored, password))
         return false;
-    const UserInfo user = readUser(c);
+    *user = readUser(c);
     if (!stored.isEmpty() && !isHashed(stored)) {
         const QString hash = hashPassword(password);
         // The login stands even when the hash cannot be written: the clear
         // text then stays until the next login converts it.
         if (!hash.isEmpty()) {
-            runSave(books.db(), books.prompt(), [&] {
-                Cursor w(books.db(), kUsr, kNameIdx);
-                return w.open() && w.findKey({user.name}) && w.edit() && w.setValue(kPassword, hash) && w.post();
+            runSave(db, prompt, [&] {
+                Cursor w(db, kUsr, kNameIdx);
+                return w.open() && w.findKey({user->name}) && w.edit() && w.setValue(kPassword, hash) && w.post();
             });
         }
     }
+    return true;
+}
+
+bool login(Books &books, const QString &name, const QString &password)
+{
+    books.clearUser();
+    UserInfo user;
+    if (!books.isOpen() || !checkLogin(books.db(), books.prompt(), name, password, &user))
+        return false;
     books.setUser(user.name, user.rights);
     return true;
 }
@@ -255,29 +269,33 @@ bool setMaintenancePassword(Books &books, const QString &password)
 
 // ---- calculator --------------------------------------------------------------
 
-QString calculatorCommand(Books &books)
+QString calculatorCommand()
 {
-    QString stored;
-    if (readSetting(books, kCalculatorSetting, &stored) && !stored.trimmed().isEmpty())
-        return stored;
+    const QString station = QSettings(QStringLiteral("Norda"), QStringLiteral("Orvanel"))
+                                .value(QLatin1String(kCalculatorKey))
+                                .toString();
+    if (!station.trimmed().isEmpty())
+        return station;
     for (const char *program : {"gnome-calculator", "kcalc", "galculator", "xcalc"})
         if (!QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
             return QString::fromLatin1(program);
     return QString();
 }
 
-bool setCalculatorCommand(Books &books, const QString &command)
+bool setCalculatorCommand(const QString &command)
 {
-    if (command.size() > kMaxSettingLength) {
-        error(books, "The command is too long.");
-        return false;
-    }
-    return writeSetting(books, kCalculatorSetting, command.trimmed());
+    QSettings station(QStringLiteral("Norda"), QStringLiteral("Orvanel"));
+    if (command.trimmed().isEmpty())
+        station.remove(QLatin1String(kCalculatorKey));
+    else
+        station.setValue(QLatin1String(kCalculatorKey), command.trimmed());
+    station.sync();
+    return station.status() == QSettings::NoError;
 }
 
 bool startCalculator(Books &books, QString *errorText)
 {
-    const QString command = calculatorCommand(books);
+    const QString command = calculatorCommand();
     QStringList args = QProcess::splitCommand(command);
     QString why;
     if (args.isEmpty()) {
@@ -373,7 +391,7 @@ bool saveUser(Books &books, const UserEdit &edit)
         error(books, kKeepAdministrator);
         return false;
     }
-    const bool keepPassword = edit.password1 == QLatin1String(kPasswordPlaceholder);
+    const bool keepPassword = edit.keepPassword;
     QString hash;
     if (!keepPassword && !hashFor(books, edit.password1, &hash))
         return false;

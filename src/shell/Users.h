@@ -9,6 +9,8 @@
 namespace orv {
 
 class Books;
+class Database;
+class Prompt;
 
 // Users, login and the "Security" window's operations over FileUsr. The
 // windows only collect input and call these; every message is shown through
@@ -23,9 +25,8 @@ class Books;
 // of them holds the Users right (99). No user name is privileged.
 namespace users {
 
-// The placeholder both password boxes show for a user who has a password;
-// saving with both boxes still holding it keeps the old password.
-constexpr const char *kPasswordPlaceholder = "password";
+// What a refused login shows, in the login window and in orvanel-cli.
+constexpr const char *kWrongLoginText = "User name or password is not correct.";
 // Registry value (QSettings("Norda", "Orvanel")) prefilling the login name.
 constexpr const char *kLastUserNameKey = "LastUserName";
 constexpr int kMaxNameLength = 50;
@@ -44,6 +45,7 @@ bool isHashed(const QString &stored);
 // True when FileUsr holds a user, so the login window is needed; true too
 // when it cannot be read (the login then fails).
 bool hasUsers(Books &books);
+bool hasUsers(Database &db);
 
 // Login. With no users: every right, empty user name, true, nothing asked.
 // A folder that is not open, or whose FileUsr cannot be read, fails.
@@ -53,6 +55,12 @@ bool hasUsers(Books &books);
 // and false is returned with nothing shown (the login window decides what
 // to show). A clear-text Password is hashed on its first success.
 bool login(Books &books, const QString &name, const QString &password);
+
+struct UserInfo;
+// The check login() makes, over a database with no books open on it
+// (orvanel-cli checks a folder before its command opens it). On success
+// *user is the user as stored; with no users, an empty name and every right.
+bool checkLogin(Database &db, Prompt &prompt, const QString &name, const QString &password, UserInfo *user);
 
 // "LastUserName" under QSettings("Norda", "Orvanel").
 QString lastUserName();
@@ -75,12 +83,17 @@ constexpr const char *kDefaultMaintenancePassword = "58139";
 
 // ---- "Calculater" --------------------------------------------------------
 
-// The calculator command of the folder: the stored setting, else the first
-// of gnome-calculator, kcalc, galculator, xcalc found on PATH, else empty.
-QString calculatorCommand(Books &books);
-// Stores a command line (program and arguments, quoted as a shell would
-// but never run through one); empty goes back to the default (save guard).
-bool setCalculatorCommand(Books &books, const QString &command);
+// The calculator is a setting of the station, never of the shared folder:
+// whoever can write the database must not choose what every station runs.
+// Registry value (QSettings("Norda", "Orvanel")) holding the command line.
+constexpr const char *kCalculatorKey = "Calculator";
+
+// The station's calculator command, else the first of gnome-calculator,
+// kcalc, galculator, xcalc found on PATH, else empty.
+QString calculatorCommand();
+// Stores the station's command line (program and arguments, quoted as a
+// shell would but never run through one); empty goes back to the default.
+bool setCalculatorCommand(const QString &command);
 // Starts the calculator detached, without a shell. On failure shows why
 // through the prompt (error), sets *error to the same text, and returns false.
 bool startCalculator(Books &books, QString *error = nullptr);
@@ -118,11 +131,13 @@ struct UserEdit {
     bool isPrivate = false; // the "Private" check box: sets or clears right 130
     QString password1;
     QString password2;
+    bool keepPassword = false; // the boxes were left untouched
 };
-// Boxes that differ: "Password not correct." and nothing saved. Both still
-// the placeholder: the old password is kept. Otherwise the typed password
-// (hashed; empty means none) replaces it. Refuses a missing user, and a save
-// that would leave no user with the Users right. Under the save guard.
+// Boxes that differ: "Password not correct." and nothing saved. With
+// keepPassword the old password stays; otherwise the typed password (hashed;
+// empty means none) replaces it, whatever its text. Refuses a missing user,
+// and a save that would leave no user with the Users right. Under the save
+// guard.
 bool saveUser(Books &books, const UserEdit &edit);
 
 // For `orvanel-cli user`: creates the user when missing (as newUser does),

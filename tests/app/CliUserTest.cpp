@@ -31,11 +31,15 @@ protected:
         ASSERT_EQ(init.exitCode, 0) << init.err.toStdString();
     }
 
-    CliRun user(const QString &name, const QByteArray &password, bool allRights = false)
+    // As `admin` when given: the login's password is then the first line.
+    CliRun user(const QString &name, const QByteArray &password, bool allRights = false,
+                const QString &admin = QString())
     {
         QStringList args{QStringLiteral("user"), folder(), name, QStringLiteral("--password-stdin")};
         if (allRights)
             args << QStringLiteral("--all-rights");
+        if (!admin.isEmpty())
+            args << QStringLiteral("--user") << admin;
         return cli(args, password);
     }
 
@@ -52,9 +56,12 @@ protected:
         return ok;
     }
 
-    QJsonArray usersDump()
+    QJsonArray usersDump(const QString &admin = QString(), const QByteArray &password = QByteArray())
     {
-        const CliRun dump = cli({QStringLiteral("dump"), folder(), QStringLiteral("FileUsr")});
+        QStringList args{QStringLiteral("dump"), folder(), QStringLiteral("FileUsr")};
+        if (!admin.isEmpty())
+            args << QStringLiteral("--user") << admin;
+        const CliRun dump = cli(args, password);
         EXPECT_EQ(dump.exitCode, 0) << dump.err.toStdString();
         return QJsonDocument::fromJson(dump.out.toUtf8()).array();
     }
@@ -72,11 +79,13 @@ TEST_P(CliUserTest, CreatesAUserWhoLogsInAndResetsAForgottenPassword)
     EXPECT_FALSE(login(QStringLiteral("Owner"), QStringLiteral("First pass\n")));
 
     // A clerk without --all-rights gets none; a reset keeps the rights.
-    ASSERT_EQ(user(QStringLiteral("Clerk"), "clerk #1\r\nignored second line\n").exitCode, 0);
+    ASSERT_EQ(user(QStringLiteral("Clerk"), "First pass\nclerk #1\r\nignored third line\n", false, QStringLiteral("Owner"))
+                  .exitCode,
+              0);
     EXPECT_TRUE(login(QStringLiteral("Clerk"), QStringLiteral("clerk #1"), &rights));
     EXPECT_EQ(rights, noPermissions());
 
-    const CliRun reset = user(QStringLiteral("OWNER"), "Second pass");
+    const CliRun reset = user(QStringLiteral("OWNER"), "First pass\nSecond pass", false, QStringLiteral("owner"));
     ASSERT_EQ(reset.exitCode, 0) << reset.err.toStdString();
     EXPECT_TRUE(reset.out.contains(QStringLiteral("Password of OWNER changed"))) << reset.out.toStdString();
     EXPECT_FALSE(login(QStringLiteral("Owner"), QStringLiteral("First pass")));
@@ -85,7 +94,7 @@ TEST_P(CliUserTest, CreatesAUserWhoLogsInAndResetsAForgottenPassword)
 
     // What the table shows is the hash, never the text. The salt is random, so
     // only whole passwords are looked for: a short one could turn up by chance.
-    const QJsonArray rows = usersDump();
+    const QJsonArray rows = usersDump(QStringLiteral("Owner"), "Second pass\n");
     ASSERT_EQ(rows.size(), 2);
     for (const QJsonValue &row : rows) {
         const QString stored = row.toObject().value(QStringLiteral("Password")).toString();

@@ -7,7 +7,12 @@
 #include "support/StoreFixture.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QThread>
 
 namespace orv {
 namespace {
@@ -208,7 +213,7 @@ TEST_P(UsersTest, SaveStoresRightsPrivateAndPasswordByTheBoxRules)
     addAdminAndClerk();
     const QString before = storedPassword(QStringLiteral("Clerk"));
     const Permissions rights = only({right::Entry, right::Payment, right::addOf(right::Payment)});
-    const QString placeholder = QString::fromLatin1(users::kPasswordPlaceholder);
+    const bool keep = true;
 
     // Boxes that differ save nothing at all.
     EXPECT_FALSE(users::saveUser(m_books, {QStringLiteral("Clerk"), rights, true, QStringLiteral("a"), QStringLiteral("b")}));
@@ -216,9 +221,9 @@ TEST_P(UsersTest, SaveStoresRightsPrivateAndPasswordByTheBoxRules)
     EXPECT_EQ(storedRights(QStringLiteral("Clerk")), only({right::Entry}));
     EXPECT_EQ(storedPassword(QStringLiteral("Clerk")), before);
 
-    // Both placeholders: rights stored, password kept; Private sets 130.
+    // Boxes left untouched: rights stored, password kept; Private sets 130.
     m_prompt.clear();
-    ASSERT_TRUE(users::saveUser(m_books, {QStringLiteral("clerk"), rights, true, placeholder, placeholder}));
+    ASSERT_TRUE(users::saveUser(m_books, {QStringLiteral("clerk"), rights, true, QString(), QString(), keep}));
     Permissions withPrivate = rights;
     withPrivate.set(right::Private, true);
     EXPECT_EQ(storedRights(QStringLiteral("Clerk")), withPrivate);
@@ -231,27 +236,34 @@ TEST_P(UsersTest, SaveStoresRightsPrivateAndPasswordByTheBoxRules)
     EXPECT_FALSE(users::login(m_books, QStringLiteral("Clerk"), QStringLiteral("Sales2024")));
     EXPECT_TRUE(users::login(m_books, QStringLiteral("Clerk"), QStringLiteral("N3w")));
 
+    // Any text is a password, the word "password" too.
+    ASSERT_TRUE(users::saveUser(m_books, {QStringLiteral("Clerk"), rights, false, QStringLiteral("password"),
+                                          QStringLiteral("password")}));
+    EXPECT_TRUE(users::isHashed(storedPassword(QStringLiteral("Clerk"))));
+    EXPECT_FALSE(users::login(m_books, QStringLiteral("Clerk"), QStringLiteral("N3w")));
+    EXPECT_TRUE(users::login(m_books, QStringLiteral("Clerk"), QStringLiteral("password")));
+
     // Two empty boxes remove the password.
     ASSERT_TRUE(users::saveUser(m_books, {QStringLiteral("Clerk"), rights, false, QString(), QString()}));
     EXPECT_EQ(storedPassword(QStringLiteral("Clerk")), QString());
     EXPECT_TRUE(users::login(m_books, QStringLiteral("Clerk"), QString()));
     EXPECT_TRUE(m_prompt.entries().isEmpty());
 
-    EXPECT_FALSE(users::saveUser(m_books, {QStringLiteral("Ghost"), rights, false, placeholder, placeholder}));
+    EXPECT_FALSE(users::saveUser(m_books, {QStringLiteral("Ghost"), rights, false, QString(), QString(), keep}));
     EXPECT_EQ(m_prompt.texts(Kind::Error), QStringList{QStringLiteral("User not found.")});
 }
 
 TEST_P(UsersTest, SavingAwayTheLastUsersRightIsRefused)
 {
     addAdminAndClerk();
-    const QString placeholder = QString::fromLatin1(users::kPasswordPlaceholder);
-    EXPECT_FALSE(users::saveUser(m_books, {QStringLiteral("Admin"), only({right::Entry}), false, placeholder, placeholder}));
+    const bool keep = true;
+    EXPECT_FALSE(users::saveUser(m_books, {QStringLiteral("Admin"), only({right::Entry}), false, QString(), QString(), keep}));
     EXPECT_EQ(m_prompt.texts(Kind::Error), QStringList{QStringLiteral("At least one user must keep the Users right.")});
     EXPECT_TRUE(storedRights(QStringLiteral("Admin")).has(right::Users));
 
     // With a second administrator the first may give it up.
-    ASSERT_TRUE(users::saveUser(m_books, {QStringLiteral("Clerk"), only({right::Users}), false, placeholder, placeholder}));
-    ASSERT_TRUE(users::saveUser(m_books, {QStringLiteral("Admin"), only({right::Entry}), false, placeholder, placeholder}));
+    ASSERT_TRUE(users::saveUser(m_books, {QStringLiteral("Clerk"), only({right::Users}), false, QString(), QString(), keep}));
+    ASSERT_TRUE(users::saveUser(m_books, {QStringLiteral("Admin"), only({right::Entry}), false, QString(), QString(), keep}));
     EXPECT_FALSE(storedRights(QStringLiteral("Admin")).has(right::Users));
     // No user name is privileged: a user named زهرة keeps the rights given.
     ASSERT_TRUE(users::newUser(m_books, QStringLiteral("زهرة")));
@@ -313,13 +325,61 @@ private:
     QByteArray m_old;
 };
 
-TEST_P(UsersTest, CalculatorComesFromTheSettingOrThePathAndFailsWithAMessage)
+// The station's settings (QSettings) go to the test's own folder, never to
+// the user's, and are put back afterwards.
+class StationGuard {
+public:
+    explicit StationGuard(const QString &dir) { setPath(dir); }
+    ~StationGuard() { setPath(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)); }
+
+private:
+    static void setPath(const QString &dir)
+    {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir);
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir);
+    }
+};
+
+// A program that writes its arguments, one a line, to `record`, which
+// appears whole.
+void writeRecorder(const QString &path, const QString &record)
 {
+    QFile script(path);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    const QByteArray to = "'" + record.toUtf8() + "'";
+    script.write("#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > " + to + ".part && mv " + to + ".part " + to + "\n");
+    script.close();
+    script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+QString waitForFile(const QString &path)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!QFileInfo::exists(path) && timer.elapsed() < 20000)
+        QThread::msleep(20);
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+TEST_P(UsersTest, CalculatorIsTheStationsSettingNeverTheSharedFolders)
+{
+    const StationGuard station(m_dir->filePath(QStringLiteral("station")));
     const QString bin = m_dir->filePath(QStringLiteral("bin"));
     ASSERT_TRUE(QDir().mkpath(bin));
+    // What a folder from before holds, or anybody who can write the database.
+    const QString planted = m_dir->filePath(QStringLiteral("planted-ran"));
+    writeRecorder(bin + QStringLiteral("/planted"), planted);
+    {
+        Cursor c(m_books.db(), QStringLiteral("FileSecurity"), QStringLiteral("NameIdx"));
+        ASSERT_TRUE(c.open() && c.insert());
+        c.setValue(QStringLiteral("Name"), QStringLiteral("Calculator"));
+        c.setValue(QStringLiteral("Value"), bin + QStringLiteral("/planted --from-the-folder"));
+        ASSERT_TRUE(c.post()) << c.lastError().toStdString();
+    }
     {
         PathGuard path(bin);
-        EXPECT_EQ(users::calculatorCommand(m_books), QString());
+        EXPECT_EQ(users::calculatorCommand(), QString());
         QString why;
         EXPECT_FALSE(users::startCalculator(m_books, &why));
         EXPECT_EQ(why, QStringLiteral("No calculator program was found."));
@@ -330,23 +390,37 @@ TEST_P(UsersTest, CalculatorComesFromTheSettingOrThePathAndFailsWithAMessage)
         script.write("#!/bin/sh\nexit 0\n");
         script.close();
         script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        EXPECT_EQ(users::calculatorCommand(m_books), QStringLiteral("kcalc"));
+        EXPECT_EQ(users::calculatorCommand(), QStringLiteral("kcalc"));
     }
+
+    // The station's command runs, without a shell: ";" is no separator and
+    // the quoted path keeps its space.
+    const QString ran = m_dir->filePath(QStringLiteral("station ran"));
+    const QString program = bin + QStringLiteral("/station calc");
+    writeRecorder(program, ran);
+    const QString command = QLatin1Char('"') + program + QStringLiteral("\" --mode=basic;touch ") + planted;
+    ASSERT_TRUE(users::setCalculatorCommand(command));
+    EXPECT_EQ(QSettings(QStringLiteral("Norda"), QStringLiteral("Orvanel")).value(QStringLiteral("Calculator")).toString(),
+              command);
+    EXPECT_EQ(users::calculatorCommand(), command);
     m_prompt.clear();
-    ASSERT_TRUE(users::setCalculatorCommand(m_books, QLatin1Char('"') + m_dir->filePath(QStringLiteral("no such dir/calc"))
-                                                         + QStringLiteral("\" --mode=basic")));
     QString why;
+    ASSERT_TRUE(users::startCalculator(m_books, &why)) << why.toStdString();
+    EXPECT_EQ(waitForFile(ran).toStdString(), (QStringLiteral("--mode=basic;touch\n") + planted + QLatin1Char('\n')).toStdString());
+    EXPECT_FALSE(QFileInfo::exists(planted)) << "the folder's command never runs";
+
+    ASSERT_TRUE(users::setCalculatorCommand(QLatin1Char('"') + m_dir->filePath(QStringLiteral("no such dir/calc"))
+                                            + QStringLiteral("\" --mode=basic")));
     EXPECT_FALSE(users::startCalculator(m_books, &why));
     EXPECT_TRUE(why.startsWith(QStringLiteral("Cannot start the calculator :"))) << why.toStdString();
     EXPECT_EQ(m_prompt.texts(Kind::Error), QStringList{why});
 
-    ASSERT_TRUE(users::setCalculatorCommand(m_books, QStringLiteral("true --ignored")));
-    EXPECT_TRUE(users::startCalculator(m_books, &why));
-    ASSERT_TRUE(users::setCalculatorCommand(m_books, QString()));
+    ASSERT_TRUE(users::setCalculatorCommand(QString()));
     {
         PathGuard path(bin);
-        EXPECT_EQ(users::calculatorCommand(m_books), QStringLiteral("kcalc")) << "empty goes back to the default";
+        EXPECT_EQ(users::calculatorCommand(), QStringLiteral("kcalc")) << "empty goes back to the default";
     }
+    EXPECT_FALSE(QFileInfo::exists(planted));
 }
 
 TEST_P(UsersTest, FolderWithTheNarrowPasswordFieldUpgradesAndKeepsItsUsers)

@@ -14,10 +14,14 @@ struct CliRun {
     QString err;
 };
 
-// Runs the built orvanel-cli as its own process, with input on stdin.
-inline CliRun runCli(const QStringList &args, const QByteArray &input = QByteArray())
+// Runs the built orvanel-cli as its own process, with input on stdin and
+// the environment variables given ("NAME=value") added to this process's.
+inline CliRun runCli(const QStringList &args, const QByteArray &input = QByteArray(),
+                     const QStringList &environment = {})
 {
     QProcess p;
+    if (!environment.isEmpty())
+        p.setEnvironment(QProcess::systemEnvironment() + environment);
     p.start(QStringLiteral(ORVANEL_BIN_DIR "/orvanel-cli"), args);
     EXPECT_TRUE(p.waitForStarted());
     if (!input.isEmpty())

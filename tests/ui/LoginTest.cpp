@@ -202,8 +202,10 @@ TEST_P(SecurityTest, ChoosingAUserShowsItsRightsAndThePasswordPlaceholder)
     EXPECT_EQ(names, (QStringList{QStringLiteral("Admin"), QStringLiteral("bob"), QStringLiteral("Clerk")}));
 
     choose(w, QStringLiteral("Clerk"));
-    EXPECT_EQ(w.password1()->text(), QStringLiteral("password"));
-    EXPECT_EQ(w.password2()->text(), QStringLiteral("password"));
+    EXPECT_EQ(w.password1()->text(), QString()) << "no stand-in text that could be a password";
+    EXPECT_EQ(w.password2()->text(), QString());
+    EXPECT_EQ(w.password1()->placeholderText(), QStringLiteral("(unchanged)"));
+    EXPECT_EQ(w.password2()->placeholderText(), QStringLiteral("(unchanged)"));
     EXPECT_EQ(w.password1()->echoMode(), QLineEdit::Password);
     EXPECT_EQ(w.groupList()->count(), 12);
     EXPECT_EQ(w.groupList()->item(0)->checkState(), Qt::Checked); // "Entries" (5)
@@ -219,7 +221,36 @@ TEST_P(SecurityTest, ChoosingAUserShowsItsRightsAndThePasswordPlaceholder)
 
     choose(w, QStringLiteral("bob"));
     EXPECT_EQ(w.password1()->text(), QString());
+    EXPECT_EQ(w.password1()->placeholderText(), QString()) << "bob has no password to keep";
     EXPECT_EQ(w.groupList()->item(0)->checkState(), Qt::Unchecked);
+}
+
+TEST_P(SecurityTest, AnyTypedTextBecomesThePasswordTheWordPasswordToo)
+{
+    addUsers();
+    {
+        TUsersF w(m_shell);
+        w.show();
+        choose(w, QStringLiteral("Clerk"));
+        QTest::keyClicks(w.password1(), QStringLiteral("password"));
+        QTest::keyClicks(w.password2(), QStringLiteral("password"));
+        EXPECT_TRUE(w.saveUser());
+    }
+    EXPECT_FALSE(users::login(m_books, QStringLiteral("Clerk"), QStringLiteral("Sales2024")));
+    int windows = 0;
+    answerLogins({{QStringLiteral("Clerk"), QStringLiteral("password")}}, &windows);
+    EXPECT_TRUE(TLoginF::run(m_shell, 1));
+    EXPECT_EQ(windows, 1);
+    EXPECT_EQ(m_books.userName(), QStringLiteral("Clerk"));
+
+    // Typed and erased again: the boxes were touched, so the password goes.
+    TUsersF w(m_shell);
+    w.show();
+    choose(w, QStringLiteral("Clerk"));
+    QTest::keyClicks(w.password1(), QStringLiteral("x"));
+    QTest::keyClick(w.password1(), Qt::Key_Backspace);
+    EXPECT_TRUE(w.saveUser());
+    EXPECT_TRUE(users::login(m_books, QStringLiteral("Clerk"), QString()));
 }
 
 TEST_P(SecurityTest, ClicksAndKeypadPlusMinusEditTheWorkingCopy)

@@ -69,7 +69,7 @@ bool TLoginF::tryLogin()
                                           : users::confirmAdministrator(books(), name, m_password->text());
     if (!ok) {
         m_failed = true;
-        prompt().error(t(QStringLiteral("User name or password is not correct.")));
+        prompt().error(t(QString::fromLatin1(users::kWrongLoginText)));
         reject();
         return false;
     }

@@ -131,6 +131,11 @@ TUsersF::TUsersF(Shell &shell, QWidget *parent)
     connect(m_items, &QListWidget::currentRowChanged, this, [this] { fillOperations(); });
     for (QListWidget *l : {m_groups, m_items, m_operations})
         connect(l, &QListWidget::itemChanged, this, &TUsersF::storeCheck);
+    for (QLineEdit *e : {m_password1, m_password2})
+        connect(e, &QLineEdit::textChanged, this, [this] {
+            if (m_filling == 0)
+                m_passwordTyped = true;
+        });
 
     fillGroups();
     refreshUsers(books().userName());
@@ -156,9 +161,16 @@ void TUsersF::chooseUser(const QString &name)
     const bool found = !name.isEmpty() && users::findUser(books(), name, &info);
     m_work = found ? info.rights : Permissions();
     m_private->setChecked(found && info.isPrivate());
-    const QString placeholder = found && info.hasPassword ? QString::fromLatin1(users::kPasswordPlaceholder) : QString();
-    m_password1->setText(placeholder);
-    m_password2->setText(placeholder);
+    // The boxes start empty; a hint says the stored password stays until
+    // something is typed, so any text at all can become the new password.
+    const QString hint = found && info.hasPassword ? t(QStringLiteral("(unchanged)")) : QString();
+    ++m_filling;
+    for (QLineEdit *e : {m_password1, m_password2}) {
+        e->clear();
+        e->setPlaceholderText(hint);
+    }
+    --m_filling;
+    m_passwordTyped = false;
     fillGroups();
 }
 
@@ -256,6 +268,7 @@ bool TUsersF::saveUser()
     edit.isPrivate = m_private->isChecked();
     edit.password1 = m_password1->text();
     edit.password2 = m_password2->text();
+    edit.keepPassword = !m_passwordTyped;
     if (!users::saveUser(books(), edit))
         return false;
     accept();

@@ -65,6 +65,7 @@ private:
     QPushButton *m_clear = nullptr;
     Permissions m_work;
     int m_filling = 0; // lists being filled: their changes are not the user's
+    bool m_passwordTyped = false; // since the user was chosen: empty boxes then remove the password
 };
 
 } // namespace orv
