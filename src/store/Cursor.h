@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Database.h"
+#include "KeysetSql.h"
 
 #include <QSet>
 #include <QSqlQuery>
@@ -99,16 +100,15 @@ public:
     QString lastError() const { return m_error; }
 
 private:
-    struct Where {
-        QString sql;
-        QVariantList binds;
-    };
+    using Where = KeysetSql::Where;
     enum class Dir { Forward, Backward };
 
     void resolveOrder();
-    QString selectList() const;
     Where baseWhere() const;
-    Where compareKey(const QVariantList &vals, const QStringList &fields, const char *opAsc, const char *opDesc) const;
+    Where compareKey(const QVariantList &vals, const QStringList &fields, const char *opAsc, const char *opDesc) const
+    {
+        return m_sql.compare(vals, fields, opAsc, opDesc);
+    }
     bool fetch(Dir dir, const Where &extra, int limit, QVector<Row> *out);
     bool standFrom(Dir dir, const Where &extra); // replace buffer with the first batch
     Bookmark keyOf(const Row &row) const;
@@ -120,14 +120,15 @@ private:
     bool reposition(const Bookmark &mark, bool exactOnly);
     Row readByRowKey(const QVariantList &rowKey, bool *found);
     QSqlQuery *prepared(const QString &sql);
+    bool run(QSqlQuery *q, const QVariantList &binds);
+    bool insertRow();
+    bool updateRow();
+    Row readRow(const QSqlQuery &q) const;
 
     Database &m_db;
     TableDef m_def;
     IndexDef m_index;
-    QStringList m_order; // index keys then row key fields
-    QVector<int> m_orderFields;
-    QStringList m_rowKey;
-    QVector<int> m_rowKeyFields;
+    KeysetSql m_sql{m_def};
     State m_state = State::Inactive;
 
     QVector<Row> m_rows; // buffered rows in index order
@@ -154,7 +155,6 @@ private:
     QSet<int> m_dirty;
     QString m_error;
     std::map<QString, std::unique_ptr<QSqlQuery>> m_queries;
-    mutable QString m_selectList;
 };
 
 } // namespace orv
