@@ -12,9 +12,6 @@
 #include <QSqlRecord>
 
 #include <cmath>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 namespace orv {
 
@@ -109,12 +106,6 @@ bool Database::open(const ConnectionInfo &info, QString *error)
         const QFileInfo fi(info.sqliteFile);
         if (fi.exists() && !fi.isFile())
             return failOpen(QStringLiteral("%1 is not a database file").arg(QDir::toNativeSeparators(info.sqliteFile)));
-#ifdef __GLIBC__
-        // SQLite frees its statement journal after every write in a
-        // transaction; at the default threshold glibc hands that memory back
-        // to the system each time, which cost a third of a posting's time.
-        mallopt(M_TRIM_THRESHOLD, 8 * 1024 * 1024);
-#endif
         m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
         m_db.setDatabaseName(info.sqliteFile);
         m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
