@@ -5,6 +5,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <utility>
+
 namespace orv {
 
 namespace {
@@ -35,10 +37,23 @@ Cursor::~Cursor()
         d->m_master = nullptr;
 }
 
-bool Cursor::fail(const QString &message)
+bool Cursor::fail(const QString &message) const
 {
     m_error = message;
     return false;
+}
+
+bool Cursor::failUntilPost(const QString &message) const
+{
+    m_postError = message;
+    return fail(message);
+}
+
+bool Cursor::unknownField(const QString &field) const
+{
+    const QString message = QStringLiteral("Unknown field %1.%2").arg(m_def.name, field);
+    qCritical("%s", qPrintable(message));
+    return failUntilPost(message);
 }
 
 void Cursor::resolveOrder()
@@ -466,7 +481,9 @@ bool Cursor::cancelRange()
 
 bool Cursor::locate(const QString &field, const QVariant &value)
 {
-    if (!isOpen() || m_def.fieldIndex(field) < 0)
+    if (m_def.fieldIndex(field) < 0)
+        return unknownField(field);
+    if (!isOpen())
         return false;
     syncWithMaster();
     const Where w = compareKey({value}, {field}, "=", "=");
@@ -529,8 +546,10 @@ void Cursor::setMaster(Cursor *master, const QStringList &masterFields)
 
 QVariant Cursor::value(int fi) const
 {
-    if (fi < 0 || fi >= m_def.fields.size())
+    if (fi < 0 || fi >= m_def.fields.size()) {
+        unknownField(QStringLiteral("#%1").arg(fi));
         return QVariant();
+    }
     if (m_state == State::Edit || m_state == State::Insert)
         return m_buffer.value(fi);
     if (!hasRecord())
@@ -540,7 +559,12 @@ QVariant Cursor::value(int fi) const
 
 QVariant Cursor::value(const QString &field) const
 {
-    return value(m_def.fieldIndex(field));
+    const int fi = m_def.fieldIndex(field);
+    if (fi < 0) {
+        unknownField(field);
+        return QVariant();
+    }
+    return value(fi);
 }
 
 Cursor::Row Cursor::currentRow() const
@@ -553,10 +577,15 @@ Cursor::Row Cursor::currentRow() const
 bool Cursor::setValue(const QString &field, const QVariant &v)
 {
     const int fi = m_def.fieldIndex(field);
-    if (fi < 0)
-        return fail(QStringLiteral("Unknown field %1 of %2").arg(field, m_def.name));
+    return fi < 0 ? unknownField(field) : setValue(fi, v);
+}
+
+bool Cursor::setValue(int fi, const QVariant &v)
+{
+    if (fi < 0 || fi >= m_def.fields.size())
+        return unknownField(QStringLiteral("#%1").arg(fi));
     if (m_state != State::Edit && m_state != State::Insert)
-        return fail(QStringLiteral("%1 is not in edit or insert mode").arg(m_def.name));
+        return failUntilPost(QStringLiteral("%1 is not in edit or insert mode").arg(m_def.name));
     const FieldDef &f = m_def.fields[fi];
     m_buffer[fi] = m_db.fromSql(f, m_db.toSql(f, v));
     m_dirty.insert(fi);
@@ -606,6 +635,10 @@ void Cursor::cancel()
 bool Cursor::post()
 {
     m_error.clear();
+    if (!m_postError.isEmpty()) {
+        // Reported once: the cursor can be used again after this refusal.
+        return fail(std::exchange(m_postError, QString()));
+    }
     if (m_state != State::Edit && m_state != State::Insert)
         return fail(QStringLiteral("%1 is not in edit or insert mode").arg(m_def.name));
     if (m_state == State::Insert ? !insertRow() : !updateRow())

@@ -73,7 +73,8 @@ bool TableBuilder::drop(const QString &table, QString *error)
     UnitOfWork work(m_db);
     bool ok = work.begin(error) && m_db.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(m_db.quote(table)), error);
     if (ok && m_db.tableExists(QLatin1String(Database::kDictionaryTable)))
-        ok = m_db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(dictionaryTable(), m_db.quote(QStringLiteral("TableName"))),
+        ok = m_db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
+                           .arg(dictionaryTable(), m_db.quote(QStringLiteral("TableName"))),
                        error, {table});
     if (!ok || !work.commit(error))
         return false;
