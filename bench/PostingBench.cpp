@@ -8,6 +8,7 @@
 #include "posting/Posting.h"
 #include "posting/SyntheticBooks.h"
 #include "shell/Books.h"
+#include "store/Allocator.h"
 #include "store/Prompt.h"
 #include "shell/Rights.h"
 #include "store/Cursor.h"
@@ -204,6 +205,7 @@ void registerAll()
 
 int main(int argc, char **argv)
 {
+    orv::tuneAllocator();
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

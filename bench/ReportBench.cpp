@@ -6,6 +6,7 @@
 #include "reports/NordaRep.h"
 #include "reports/ReportExport.h"
 #include "reports/ReportPrinter.h"
+#include "store/Allocator.h"
 #include "store/Database.h"
 
 #include <QFileInfo>
@@ -151,6 +152,7 @@ void registerAll()
 
 int main(int argc, char **argv)
 {
+    orv::tuneAllocator();
     // Printing lays out text, which takes fonts, not a screen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -10,6 +10,7 @@
 #include "posting/StockCardStore.h"
 #include "posting/StockCards.h"
 #include "posting/SyntheticBooks.h"
+#include "store/Allocator.h"
 #include "store/Cursor.h"
 
 #include <chrono>
@@ -346,6 +347,7 @@ void registerAll()
 
 int main(int argc, char **argv)
 {
+    orv::tuneAllocator();
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

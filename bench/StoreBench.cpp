@@ -1,6 +1,7 @@
 // What the store costs on each backend through the cursor, as the program
 // uses it: keyed lookups, a long statement scan, and single-line saves.
 
+#include "store/Allocator.h"
 #include "store/Cursor.h"
 #include "store/Database.h"
 #include "store/Schema.h"
@@ -346,6 +347,7 @@ void registerAll()
 
 int main(int argc, char **argv)
 {
+    orv::tuneAllocator();
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -1,5 +1,6 @@
 #include "CliCommands.h"
 #include "CliReport.h"
+#include "store/Allocator.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -8,6 +9,7 @@
 
 int main(int argc, char **argv)
 {
+    orv::tuneAllocator();
     // Reports lay out text, which takes fonts; no screen is needed for that.
     std::unique_ptr<QCoreApplication> app;
     if (orv::cli::needsGui(argc, argv)) {

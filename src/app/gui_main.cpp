@@ -2,11 +2,13 @@
 #include "shell/ui/Application.h"
 #include "shell/ui/Launcher.h"
 #include "shell/ui/ZT_MainF.h"
+#include "store/Allocator.h"
 
 // Command line: [language [database number]]; "A" or nothing is Arabic, any
 // other language English; "0" shows the data-folder list.
 int main(int argc, char **argv)
 {
+    orv::tuneAllocator();
     orv::TOrvApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Norda"));
     QApplication::setApplicationName(QStringLiteral("Orvanel"));

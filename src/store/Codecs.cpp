@@ -1,4 +1,4 @@
-#include "store/Codecs.h"
+#include "Codecs.h"
 
 #include <QtEndian>
 

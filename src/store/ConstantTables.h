@@ -7,9 +7,7 @@
 
 namespace orv {
 
-class Books;
 class Database;
-class Settings;
 
 // The small tables the Options window edits in place: the stone shapes
 // (FileDiamShape), the product classes (FileProdClass) and the currency
@@ -33,15 +31,5 @@ bool ReadTableRows(Database &db, const QString &table, const QStringList &fields
 // stored row that is now blank or left out is deleted. On success the new
 // rows' Seqs are filled in.
 bool WriteTableRows(Database &db, TableRows &rows, QString *error = nullptr);
-
-// The Options window's OK: the settings copy and the edited tables in one
-// save transaction ("Please Check Defs" for a main currency without a name,
-// "Error in save record" on a failure). On success the books take the copy.
-bool SaveSettingsAndTables(Books &books, Settings &work, QVector<TableRows> &tables);
-
-// The shape or class name of a Seq: AName in Arabic, EName in English;
-// empty when the Seq is not found.
-QString ShapeName(Books &books, int seq);
-QString ProductClassName(Books &books, int seq);
 
 } // namespace orv

@@ -5,6 +5,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <utility>
+
 namespace orv {
 
 namespace {
@@ -35,28 +37,28 @@ Cursor::~Cursor()
         d->m_master = nullptr;
 }
 
-bool Cursor::fail(const QString &message)
+bool Cursor::fail(const QString &message) const
 {
     m_error = message;
     return false;
 }
 
+bool Cursor::failUntilPost(const QString &message) const
+{
+    m_postError = message;
+    return fail(message);
+}
+
+bool Cursor::unknownField(const QString &field) const
+{
+    const QString message = QStringLiteral("Unknown field %1.%2").arg(m_def.name, field);
+    qCritical("%s", qPrintable(message));
+    return failUntilPost(message);
+}
+
 void Cursor::resolveOrder()
 {
-    m_order = m_index.keys;
-    m_rowKey = m_def.rowKey();
-    // A unique index orders rows fully; any other one is followed by the
-    // row key, which the stored index carries too.
-    if (!m_index.unique)
-        for (const QString &k : std::as_const(m_rowKey))
-            if (!m_order.contains(k, Qt::CaseInsensitive))
-                m_order << k;
-    m_orderFields.clear();
-    for (const QString &f : std::as_const(m_order))
-        m_orderFields << m_def.fieldIndex(f);
-    m_rowKeyFields.clear();
-    for (const QString &f : std::as_const(m_rowKey))
-        m_rowKeyFields << m_def.fieldIndex(f);
+    m_sql.setIndex(m_db.dialect(), m_index);
 }
 
 bool Cursor::open()
@@ -102,113 +104,47 @@ bool Cursor::setIndexName(const QString &index)
     return found ? reposition(keyOf(row), false) : first();
 }
 
-QString Cursor::selectList() const
-{
-    // Built once: every fetch starts its statement with it.
-    if (m_selectList.isEmpty()) {
-        QStringList cols;
-        for (const FieldDef &f : m_def.fields)
-            cols << m_db.quote(f.name);
-        m_selectList = cols.join(QLatin1String(", "));
-    }
-    return m_selectList;
-}
-
-Cursor::Where Cursor::compareKey(const QVariantList &vals, const QStringList &fields, const char *opAsc,
-                                 const char *opDesc) const
-{
-    Where w;
-    const int n = std::min<int>(vals.size(), fields.size());
-    if (n == 0)
-        return w;
-    QStringList lhs, rhs;
-    for (int i = 0; i < n; ++i) {
-        const FieldDef *f = m_def.field(fields[i]);
-        lhs << m_db.quote(fields[i]);
-        rhs << QStringLiteral("?");
-        w.binds << (f ? m_db.toSql(*f, vals[i]) : vals[i]);
-    }
-    const QLatin1String op(m_index.descending ? opDesc : opAsc);
-    w.sql = QStringLiteral("(%1) %2 (%3)").arg(lhs.join(QLatin1String(", ")), op, rhs.join(QLatin1String(", ")));
-    return w;
-}
-
 Cursor::Where Cursor::baseWhere() const
 {
     Where w;
-    QStringList parts;
-    auto add = [&](const Where &x) {
-        if (x.sql.isEmpty())
-            return;
-        parts << x.sql;
-        w.binds << x.binds;
-    };
     if (m_master) {
         if (m_masterEmpty)
-            parts << QStringLiteral("1 = 0");
+            w.sql = QStringLiteral("1 = 0");
         else
-            for (int i = 0; i < m_masterValues.size() && i < m_index.keys.size(); ++i)
-                add(compareKey({m_masterValues[i]}, {m_index.keys[i]}, "=", "="));
+            w &= m_sql.equal(m_masterValues, m_index.keys);
     }
     if (m_rangeActive) {
-        add(compareKey(m_rangeStart, m_order, ">=", "<="));
-        add(compareKey(m_rangeEnd, m_order, "<=", ">="));
+        w &= compareKey(m_rangeStart, m_sql.order(), ">=", "<=");
+        w &= compareKey(m_rangeEnd, m_sql.order(), "<=", ">=");
     }
-    w.sql = parts.join(QLatin1String(" AND "));
     return w;
 }
 
 bool Cursor::fetch(Dir dir, const Where &extra, int limit, QVector<Row> *out)
 {
     out->clear();
-    const bool reverse = (dir == Dir::Backward) != m_index.descending;
-    QStringList order;
-    for (const QString &f : std::as_const(m_order))
-        order << m_db.quote(f) + (reverse ? QLatin1String(" DESC") : QLatin1String(" ASC"));
     Where cont; // after the last row of a batch that was filtered out whole
     for (;;) {
-        const Where base = baseWhere();
-        QStringList conds;
-        QVariantList binds;
-        if (!base.sql.isEmpty()) {
-            conds << base.sql;
-            binds << base.binds;
-        }
-        for (const Where *w : {&extra, static_cast<const Where *>(&cont)}) {
-            if (!w->sql.isEmpty()) {
-                conds << w->sql;
-                binds << w->binds;
-            }
-        }
-        QString sql = QStringLiteral("SELECT %1 FROM %2").arg(selectList(), m_db.quote(m_def.name));
-        if (!conds.isEmpty())
-            sql += QStringLiteral(" WHERE ") + conds.join(QLatin1String(" AND "));
-        sql += QStringLiteral(" ORDER BY ") + order.join(QLatin1String(", "));
-        sql += QStringLiteral(" LIMIT %1").arg(limit);
-        QSqlQuery *qp = prepared(sql);
-        if (!qp)
+        Where where = baseWhere();
+        where &= extra;
+        where &= cont;
+        QSqlQuery *q = prepared(m_sql.select(where, dir == Dir::Backward, limit));
+        if (!q || !run(q, where.binds))
             return false;
-        QSqlQuery &q = *qp;
-        for (int i = 0; i < binds.size(); ++i)
-            q.bindValue(i, binds[i]);
-        if (!q.exec())
-            return fail(q.lastError().text());
         int raw = 0;
         Row last;
-        while (q.next()) {
-            Row row(m_def.fields.size());
-            for (int i = 0; i < row.size(); ++i)
-                row[i] = m_db.fromSql(m_def.fields[i], q.value(i));
+        while (q->next()) {
+            Row row = readRow(*q);
             ++raw;
             if (!m_filter || m_filter(row))
                 out->append(row);
             last = std::move(row);
         }
-        q.finish();
+        q->finish();
         if (!out->isEmpty() || raw < limit || !m_filter)
             return true;
         // Every row of a full batch was filtered out: go on after it.
-        cont = compareKey(keyOf(last), m_order, dir == Dir::Forward ? ">" : "<", dir == Dir::Forward ? "<" : ">");
+        cont = compareKey(keyOf(last), m_sql.order(), dir == Dir::Forward ? ">" : "<", dir == Dir::Forward ? "<" : ">");
     }
 }
 
@@ -243,10 +179,25 @@ QSqlQuery *Cursor::prepared(const QString &sql)
     return it->second.get();
 }
 
+bool Cursor::run(QSqlQuery *q, const QVariantList &binds)
+{
+    for (int i = 0; i < binds.size(); ++i)
+        q->bindValue(i, binds[i]);
+    return q->exec() || fail(q->lastError().text());
+}
+
+Cursor::Row Cursor::readRow(const QSqlQuery &q) const
+{
+    Row row(m_def.fields.size());
+    for (int i = 0; i < row.size(); ++i)
+        row[i] = m_db.fromSql(m_def.fields[i], q.value(i));
+    return row;
+}
+
 Cursor::Bookmark Cursor::keyOf(const Row &row) const
 {
     Bookmark k;
-    for (int fi : m_orderFields)
+    for (int fi : m_sql.orderFields())
         k << row.value(fi);
     return k;
 }
@@ -254,7 +205,7 @@ Cursor::Bookmark Cursor::keyOf(const Row &row) const
 QVariantList Cursor::rowKeyOf(const Row &row) const
 {
     QVariantList k;
-    for (int fi : m_rowKeyFields)
+    for (int fi : m_sql.rowKeyFields())
         k << row.value(fi);
     return k;
 }
@@ -262,30 +213,19 @@ QVariantList Cursor::rowKeyOf(const Row &row) const
 Cursor::Row Cursor::readByRowKey(const QVariantList &rowKey, bool *found)
 {
     *found = false;
-    QStringList conds;
-    QVariantList binds;
-    for (int i = 0; i < m_rowKeyFields.size(); ++i) {
-        const FieldDef &f = m_def.fields[m_rowKeyFields[i]];
-        conds << m_db.quote(f.name) + QStringLiteral(" = ?");
-        binds << m_db.toSql(f, rowKey.value(i));
-    }
-    QSqlQuery *qp = prepared(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
-                                 .arg(selectList(), m_db.quote(m_def.name), conds.join(QLatin1String(" AND "))));
     Row row;
-    if (!qp)
+    QSqlQuery *q = prepared(m_sql.selectByRowKey());
+    if (!q)
         return row;
-    QSqlQuery &q = *qp;
-    for (int i = 0; i < binds.size(); ++i)
-        q.bindValue(i, binds[i]);
-    if (q.exec() && q.next()) {
-        row.resize(m_def.fields.size());
-        for (int i = 0; i < row.size(); ++i)
-            row[i] = m_db.fromSql(m_def.fields[i], q.value(i));
+    for (int i = 0; const QVariant &b : m_sql.rowKeyEquals(rowKey).binds)
+        q->bindValue(i++, b);
+    if (q->exec() && q->next()) {
+        row = readRow(*q);
         *found = true;
-    } else if (q.lastError().isValid()) {
-        m_error = q.lastError().text();
+    } else if (q->lastError().isValid()) {
+        m_error = q->lastError().text();
     }
-    q.finish();
+    q->finish();
     return row;
 }
 
@@ -337,7 +277,7 @@ bool Cursor::ensureFresh()
 bool Cursor::reposition(const Bookmark &mark, bool exactOnly)
 {
     QVector<Row> batch;
-    const Where at = compareKey(mark, m_order, ">=", "<=");
+    const Where at = compareKey(mark, m_sql.order(), ">=", "<=");
     if (!fetch(Dir::Forward, at, kFirstBatch, &batch))
         return false;
     const bool exact = !batch.isEmpty() && keyOf(batch.first()) == mark;
@@ -420,7 +360,7 @@ bool Cursor::next()
         return true;
     }
     QVector<Row> batch;
-    if (!fetch(Dir::Forward, compareKey(keyOf(m_rows[m_pos]), m_order, ">", "<"), m_batch, &batch)
+    if (!fetch(Dir::Forward, compareKey(keyOf(m_rows[m_pos]), m_sql.order(), ">", "<"), m_batch, &batch)
         || batch.isEmpty()) {
         m_eof = true;
         return false;
@@ -449,7 +389,7 @@ bool Cursor::prior()
         return true;
     }
     QVector<Row> batch;
-    if (!fetch(Dir::Backward, compareKey(keyOf(m_rows[m_pos]), m_order, "<", ">"), m_batch, &batch)
+    if (!fetch(Dir::Backward, compareKey(keyOf(m_rows[m_pos]), m_sql.order(), "<", ">"), m_batch, &batch)
         || batch.isEmpty()) {
         m_bof = true;
         return false;
@@ -493,16 +433,8 @@ bool Cursor::findKey(const QVariantList &values)
     if (!isOpen() || values.isEmpty())
         return false;
     syncWithMaster();
-    Where eq;
-    QStringList conds;
-    for (int i = 0; i < values.size() && i < m_order.size(); ++i) {
-        const Where w = compareKey({values[i]}, {m_order[i]}, "=", "=");
-        conds << w.sql;
-        eq.binds << w.binds;
-    }
-    eq.sql = conds.join(QLatin1String(" AND "));
     QVector<Row> batch;
-    if (!fetch(Dir::Forward, eq, 1, &batch) || batch.isEmpty())
+    if (!fetch(Dir::Forward, m_sql.equal(values, m_sql.order()), 1, &batch) || batch.isEmpty())
         return false;
     m_rows = std::move(batch);
     m_pos = 0;
@@ -518,7 +450,7 @@ bool Cursor::findNearest(const QVariantList &values)
     if (!isOpen())
         return false;
     syncWithMaster();
-    if (!standFrom(Dir::Forward, compareKey(values, m_order, ">=", "<="))) {
+    if (!standFrom(Dir::Forward, compareKey(values, m_sql.order(), ">=", "<="))) {
         last();
         m_eof = true;
         return false;
@@ -549,7 +481,9 @@ bool Cursor::cancelRange()
 
 bool Cursor::locate(const QString &field, const QVariant &value)
 {
-    if (!isOpen() || m_def.fieldIndex(field) < 0)
+    if (m_def.fieldIndex(field) < 0)
+        return unknownField(field);
+    if (!isOpen())
         return false;
     syncWithMaster();
     const Where w = compareKey({value}, {field}, "=", "=");
@@ -612,8 +546,10 @@ void Cursor::setMaster(Cursor *master, const QStringList &masterFields)
 
 QVariant Cursor::value(int fi) const
 {
-    if (fi < 0 || fi >= m_def.fields.size())
+    if (fi < 0 || fi >= m_def.fields.size()) {
+        unknownField(QStringLiteral("#%1").arg(fi));
         return QVariant();
+    }
     if (m_state == State::Edit || m_state == State::Insert)
         return m_buffer.value(fi);
     if (!hasRecord())
@@ -623,7 +559,12 @@ QVariant Cursor::value(int fi) const
 
 QVariant Cursor::value(const QString &field) const
 {
-    return value(m_def.fieldIndex(field));
+    const int fi = m_def.fieldIndex(field);
+    if (fi < 0) {
+        unknownField(field);
+        return QVariant();
+    }
+    return value(fi);
 }
 
 Cursor::Row Cursor::currentRow() const
@@ -636,10 +577,15 @@ Cursor::Row Cursor::currentRow() const
 bool Cursor::setValue(const QString &field, const QVariant &v)
 {
     const int fi = m_def.fieldIndex(field);
-    if (fi < 0)
-        return fail(QStringLiteral("Unknown field %1 of %2").arg(field, m_def.name));
+    return fi < 0 ? unknownField(field) : setValue(fi, v);
+}
+
+bool Cursor::setValue(int fi, const QVariant &v)
+{
+    if (fi < 0 || fi >= m_def.fields.size())
+        return unknownField(QStringLiteral("#%1").arg(fi));
     if (m_state != State::Edit && m_state != State::Insert)
-        return fail(QStringLiteral("%1 is not in edit or insert mode").arg(m_def.name));
+        return failUntilPost(QStringLiteral("%1 is not in edit or insert mode").arg(m_def.name));
     const FieldDef &f = m_def.fields[fi];
     m_buffer[fi] = m_db.fromSql(f, m_db.toSql(f, v));
     m_dirty.insert(fi);
@@ -689,86 +635,78 @@ void Cursor::cancel()
 bool Cursor::post()
 {
     m_error.clear();
+    if (!m_postError.isEmpty()) {
+        // Reported once: the cursor can be used again after this refusal.
+        return fail(std::exchange(m_postError, QString()));
+    }
     if (m_state != State::Edit && m_state != State::Insert)
         return fail(QStringLiteral("%1 is not in edit or insert mode").arg(m_def.name));
-    const int ai = m_def.autoIncField();
-    if (m_state == State::Insert) {
-        QStringList cols, marks;
-        QVariantList binds;
-        for (int i = 0; i < m_def.fields.size(); ++i) {
-            if (i == ai && m_buffer[i].toInt() == 0)
-                continue;
-            cols << m_db.quote(m_def.fields[i].name);
-            marks << QStringLiteral("?");
-            binds << m_db.toSql(m_def.fields[i], m_buffer[i]);
-        }
-        QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                          .arg(m_db.quote(m_def.name), cols.join(QLatin1String(", ")), marks.join(QLatin1String(", ")));
-        const bool returning = ai >= 0 && m_db.backend() == Backend::PostgreSQL;
-        if (returning)
-            sql += QStringLiteral(" RETURNING ") + m_db.quote(m_def.fields[ai].name);
-        QSqlQuery *qp = prepared(sql);
-        if (!qp)
-            return false;
-        QSqlQuery &q = *qp;
-        for (int i = 0; i < binds.size(); ++i)
-            q.bindValue(i, binds[i]);
-        if (!q.exec())
-            return fail(QStringLiteral("Cannot add the record to %1: %2").arg(m_def.name, q.lastError().text()));
-        const bool explicitKey = ai >= 0 && m_buffer[ai].toInt() != 0;
-        if (ai >= 0) {
-            if (returning && q.next())
-                m_buffer[ai] = q.value(0).toInt();
-            else if (!returning)
-                m_buffer[ai] = q.lastInsertId().toInt();
-        }
-        q.finish();
-        if (explicitKey && m_db.backend() == Backend::PostgreSQL) {
-            // An identity column does not advance past keys given by hand.
-            const QString field = m_def.fields[ai].name;
-            QString err;
-            if (!m_db.exec(QStringLiteral("SELECT setval(pg_get_serial_sequence(?, ?), "
-                                          "(SELECT max(%1) FROM %2), true)")
-                               .arg(m_db.quote(field), m_db.quote(m_def.name)),
-                           &err, {m_db.quote(m_def.name), field}))
-                return fail(QStringLiteral("Cannot add the record to %1: %2").arg(m_def.name, err));
-        }
-    } else {
-        if (!m_dirty.isEmpty()) {
-            QStringList sets, conds;
-            QVariantList binds;
-            for (int i = 0; i < m_def.fields.size(); ++i) {
-                if (!m_dirty.contains(i))
-                    continue;
-                sets << m_db.quote(m_def.fields[i].name) + QStringLiteral(" = ?");
-                binds << m_db.toSql(m_def.fields[i], m_buffer[i]);
-            }
-            for (int k = 0; k < m_rowKeyFields.size(); ++k) {
-                const FieldDef &f = m_def.fields[m_rowKeyFields[k]];
-                conds << m_db.quote(f.name) + QStringLiteral(" = ?");
-                binds << m_db.toSql(f, m_editRowKey.value(k));
-            }
-            QSqlQuery *qp = prepared(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                                         .arg(m_db.quote(m_def.name), sets.join(QLatin1String(", ")),
-                                              conds.join(QLatin1String(" AND "))));
-            if (!qp)
-                return false;
-            QSqlQuery &q = *qp;
-            for (int i = 0; i < binds.size(); ++i)
-                q.bindValue(i, binds[i]);
-            if (!q.exec())
-                return fail(QStringLiteral("Cannot save the record of %1: %2").arg(m_def.name, q.lastError().text()));
-            if (q.numRowsAffected() == 0)
-                return fail(QStringLiteral("The record of %1 was deleted by another user").arg(m_def.name));
-            q.finish();
-        }
-    }
+    if (m_state == State::Insert ? !insertRow() : !updateRow())
+        return false;
     const Row saved = m_buffer;
     m_state = State::Browse;
     m_buffer.clear();
     m_dirty.clear();
     m_db.touch(m_def.name);
     reposition(keyOf(saved), false);
+    return true;
+}
+
+bool Cursor::insertRow()
+{
+    const int ai = m_def.autoIncField();
+    const bool explicitKey = ai >= 0 && m_buffer[ai].toInt() != 0;
+    QVector<int> fields;
+    QVariantList binds;
+    for (int i = 0; i < m_def.fields.size(); ++i) {
+        if (i == ai && !explicitKey)
+            continue;
+        fields << i;
+        binds << m_db.toSql(m_def.fields[i], m_buffer[i]);
+    }
+    QSqlQuery *q = prepared(m_sql.insert(fields));
+    if (!q)
+        return false;
+    if (!run(q, binds))
+        return fail(QStringLiteral("Cannot add the record to %1: %2").arg(m_def.name, m_error));
+    if (ai >= 0) {
+        if (!m_db.dialect().insertReturnsKey())
+            m_buffer[ai] = q->lastInsertId().toInt();
+        else if (q->next())
+            m_buffer[ai] = q->value(0).toInt();
+    }
+    q->finish();
+    if (explicitKey) {
+        const QString table = m_db.quote(m_def.name);
+        const QString follow = m_db.dialect().followKeys(table, m_db.quote(m_def.fields[ai].name));
+        QString err;
+        if (!follow.isEmpty() && !m_db.exec(follow, &err, {table, m_def.fields[ai].name}))
+            return fail(QStringLiteral("Cannot add the record to %1: %2").arg(m_def.name, err));
+    }
+    return true;
+}
+
+bool Cursor::updateRow()
+{
+    if (m_dirty.isEmpty())
+        return true;
+    QVector<int> fields;
+    QVariantList binds;
+    for (int i = 0; i < m_def.fields.size(); ++i) {
+        if (!m_dirty.contains(i))
+            continue;
+        fields << i;
+        binds << m_db.toSql(m_def.fields[i], m_buffer[i]);
+    }
+    binds << m_sql.rowKeyEquals(m_editRowKey).binds;
+    QSqlQuery *q = prepared(m_sql.update(fields));
+    if (!q)
+        return false;
+    if (!run(q, binds))
+        return fail(QStringLiteral("Cannot save the record of %1: %2").arg(m_def.name, m_error));
+    if (q->numRowsAffected() == 0)
+        return fail(QStringLiteral("The record of %1 was deleted by another user").arg(m_def.name));
+    q->finish();
     return true;
 }
 
@@ -780,17 +718,10 @@ bool Cursor::remove()
     if (m_state != State::Browse || !hasRecord())
         return fail(QStringLiteral("No current record of %1 to delete").arg(m_def.name));
     const Row row = m_rows[m_pos];
-    QStringList conds;
-    QVariantList binds;
-    const QVariantList rk = rowKeyOf(row);
-    for (int k = 0; k < m_rowKeyFields.size(); ++k) {
-        const FieldDef &f = m_def.fields[m_rowKeyFields[k]];
-        conds << m_db.quote(f.name) + QStringLiteral(" = ?");
-        binds << m_db.toSql(f, rk.value(k));
-    }
+    const KeysetSql::Where key = m_sql.rowKeyEquals(rowKeyOf(row));
     QSqlQuery q(m_db.sql());
-    q.prepare(QStringLiteral("DELETE FROM %1 WHERE %2").arg(m_db.quote(m_def.name), conds.join(QLatin1String(" AND "))));
-    for (const QVariant &b : std::as_const(binds))
+    q.prepare(m_sql.remove());
+    for (const QVariant &b : key.binds)
         q.addBindValue(b);
     if (!q.exec())
         return fail(QStringLiteral("Cannot delete the record of %1: %2").arg(m_def.name, q.lastError().text()));
@@ -798,7 +729,7 @@ bool Cursor::remove()
     m_db.touch(m_def.name);
     // Stand on the record that followed it.
     QVector<Row> batch;
-    if (fetch(Dir::Forward, compareKey(keyOf(row), m_order, ">", "<"), kFirstBatch, &batch) && !batch.isEmpty()) {
+    if (fetch(Dir::Forward, compareKey(keyOf(row), m_sql.order(), ">", "<"), kFirstBatch, &batch) && !batch.isEmpty()) {
         m_rows = std::move(batch);
         m_pos = 0;
         m_seenGeneration = m_db.generation(m_def.name);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Database.h"
+#include "KeysetSql.h"
 
 #include <QSet>
 #include <QSqlQuery>
@@ -77,6 +78,11 @@ public:
     void setMaster(Cursor *master, const QStringList &masterFields = {QStringLiteral("Seq")});
 
     // Field access: the edit buffer while editing, else the current record.
+    // A field the table does not have is an error ("Unknown field
+    // FileAcc.Foo"): it is logged, becomes lastError(), reads as an invalid
+    // value, and the next post() of this cursor fails with it, so a record
+    // is never written from a misspelt read. Fields by number are positions
+    // in def().fields.
     QVariant value(const QString &field) const;
     QVariant value(int field) const;
     int asInt(const QString &field) const { return value(field).toInt(); }
@@ -85,8 +91,11 @@ public:
     QString asString(const QString &field) const { return value(field).toString(); }
     QByteArray asBytes(const QString &field) const { return value(field).toByteArray(); }
     // Sets a field in the edit buffer; false outside Edit/Insert or for an
-    // unknown field. Strings are cut to their width, byte arrays sized.
+    // unknown field, and then the next post() fails too, so a write that
+    // ignored the result cannot store half a record. Strings are cut to
+    // their width, byte arrays sized.
     bool setValue(const QString &field, const QVariant &v);
+    bool setValue(int field, const QVariant &v);
     Row currentRow() const;
 
     bool edit();
@@ -99,16 +108,15 @@ public:
     QString lastError() const { return m_error; }
 
 private:
-    struct Where {
-        QString sql;
-        QVariantList binds;
-    };
+    using Where = KeysetSql::Where;
     enum class Dir { Forward, Backward };
 
     void resolveOrder();
-    QString selectList() const;
     Where baseWhere() const;
-    Where compareKey(const QVariantList &vals, const QStringList &fields, const char *opAsc, const char *opDesc) const;
+    Where compareKey(const QVariantList &vals, const QStringList &fields, const char *opAsc, const char *opDesc) const
+    {
+        return m_sql.compare(vals, fields, opAsc, opDesc);
+    }
     bool fetch(Dir dir, const Where &extra, int limit, QVector<Row> *out);
     bool standFrom(Dir dir, const Where &extra); // replace buffer with the first batch
     Bookmark keyOf(const Row &row) const;
@@ -116,18 +124,22 @@ private:
     void afterMove();
     void syncWithMaster();
     bool ensureFresh();
-    bool fail(const QString &message);
+    bool fail(const QString &message) const;
+    // Fails this call and the next post().
+    bool failUntilPost(const QString &message) const;
+    bool unknownField(const QString &field) const;
     bool reposition(const Bookmark &mark, bool exactOnly);
     Row readByRowKey(const QVariantList &rowKey, bool *found);
     QSqlQuery *prepared(const QString &sql);
+    bool run(QSqlQuery *q, const QVariantList &binds);
+    bool insertRow();
+    bool updateRow();
+    Row readRow(const QSqlQuery &q) const;
 
     Database &m_db;
     TableDef m_def;
     IndexDef m_index;
-    QStringList m_order; // index keys then row key fields
-    QVector<int> m_orderFields;
-    QStringList m_rowKey;
-    QVector<int> m_rowKeyFields;
+    KeysetSql m_sql{m_def};
     State m_state = State::Inactive;
 
     QVector<Row> m_rows; // buffered rows in index order
@@ -152,9 +164,9 @@ private:
     Row m_buffer; // edit buffer
     QVariantList m_editRowKey;
     QSet<int> m_dirty;
-    QString m_error;
+    mutable QString m_error;
+    mutable QString m_postError; // refuses the next post()
     std::map<QString, std::unique_ptr<QSqlQuery>> m_queries;
-    mutable QString m_selectList;
 };
 
 } // namespace orv

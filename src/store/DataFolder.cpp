@@ -3,7 +3,7 @@
 #include "Samples.h"
 #include "Schema.h"
 #include "Settings.h"
-#include "store/Prompt.h"
+#include "Prompt.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SqlDialect.h"
 #include "TableDef.h"
 
 #include <QHash>
@@ -13,8 +14,6 @@
 class QSqlQuery;
 
 namespace orv {
-
-enum class Backend { SQLite, PostgreSQL };
 
 // Where a data folder keeps its tables: the SQLite file in the folder, or a
 // PostgreSQL schema named by the folder's connection file.
@@ -97,11 +96,15 @@ public:
     bool holdsForeignTables(QString *error);
 
     // SQL helpers for code that builds statements from dictionaries.
-    QString quote(const QString &ident) const;
-    QString columnType(const TableDef &def, int field) const;
-    QVariant toSql(const FieldDef &f, const QVariant &v) const;
-    QVariant fromSql(const FieldDef &f, const QVariant &v) const;
-    QVariant defaultValue(const FieldDef &f) const;
+    const SqlDialect &dialect() const { return *m_dialect; }
+    QString quote(const QString &ident) const { return SqlDialect::quote(ident); }
+    QString columnType(const TableDef &def, int field) const
+    {
+        return m_dialect->columnType(def.fields[field], def.fieldIsCaseInsensitive(field));
+    }
+    QVariant toSql(const FieldDef &f, const QVariant &v) const { return m_dialect->toSql(f, v); }
+    QVariant fromSql(const FieldDef &f, const QVariant &v) const { return SqlDialect::fromSql(f, v); }
+    QVariant defaultValue(const FieldDef &f) const { return SqlDialect::defaultValue(f); }
     bool exec(const QString &sql, QString *error = nullptr, const QVariantList &binds = {});
 
     // The first row of a read-only statement, prepared once and bound; an
@@ -128,13 +131,13 @@ public:
     static constexpr const char *kDictionaryTable = "OrvanelDictionary";
 
 private:
-    bool ensureDictionaryTable(QString *error);
-    bool createTableSql(const TableDef &def, const QString &sqlName, QString *error);
-    bool createIndexesSql(const TableDef &def, QString *error);
-    bool writeDictionary(const TableDef &def, QString *error);
+    friend class TableBuilder;
+    // After a table's structure changed: its statements and dictionary go.
+    void forgetTable(const QString &table);
     QSqlQuery *preparedQuery(const QString &sql, QString *error);
 
     ConnectionInfo m_info;
+    const SqlDialect *m_dialect = &SqlDialect::of(Backend::SQLite);
     QSqlDatabase m_db;
     QString m_connectionName;
     bool m_open = false;

@@ -1,7 +1,7 @@
 #include "SaveGuard.h"
 
 #include "Database.h"
-#include "store/Prompt.h"
+#include "Prompt.h"
 
 #include <exception>
 

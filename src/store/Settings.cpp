@@ -2,7 +2,8 @@
 
 #include "Codecs.h"
 #include "Cursor.h"
-#include "store/Prompt.h"
+#include "Prompt.h"
+#include "UnitOfWork.h"
 
 #include <QLocale>
 
@@ -74,33 +75,6 @@ const QString kFileCurMv = QStringLiteral("FileCurMv");
 const QString kFileGoldMv = QStringLiteral("FileGoldMv");
 
 double days(const QDate &d) { return toDateTimeDouble(d); }
-
-// A save joins the transaction a caller already runs, else runs its own;
-// its own one is rolled back unless committed.
-class UnitOfWork {
-public:
-    explicit UnitOfWork(Database &db)
-        : m_db(db)
-        , m_own(!db.inTransaction())
-    {
-    }
-    ~UnitOfWork()
-    {
-        if (m_own && !m_done && m_db.inTransaction())
-            m_db.rollback();
-    }
-    bool begin(QString *error) { return !m_own || m_db.startTransaction(error); }
-    bool commit(QString *error)
-    {
-        m_done = true;
-        return !m_own || m_db.commit(error);
-    }
-
-private:
-    Database &m_db;
-    bool m_own;
-    bool m_done = false;
-};
 
 // A number typed by the user: C notation, or the system's.
 bool parseNumber(const QString &text, double *out)

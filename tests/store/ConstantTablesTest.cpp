@@ -1,5 +1,6 @@
 #include "shell/Books.h"
 #include "store/Prompt.h"
+#include "shell/BooksTables.h"
 #include "store/ConstantTables.h"
 #include "store/Cursor.h"
 #include "support/StoreFixture.h"

@@ -131,7 +131,7 @@ TEST_P(DataFolderTest, UpgradeAsksOncePerChangedTableAndKeepsSameNamedFields)
         EXPECT_EQ(acc.asDouble(QStringLiteral("cbCash")), 10.5 * n);
         EXPECT_EQ(acc.asBytes(QStringLiteral("Subs")).left(2), QByteArray("\x05\x00", 2));
         EXPECT_EQ(acc.asInt(QStringLiteral("Private")), 0);
-        EXPECT_FALSE(acc.value(QStringLiteral("OldField")).isValid());
+        EXPECT_LT(acc.fieldIndex(QStringLiteral("OldField")), 0) << "the field has gone";
     }
     EXPECT_EQ(n, 3);
     // Automatic keys go on after the copied ones.
@@ -175,6 +175,8 @@ TEST_P(DataFolderTest, DeclinedUpgradeUsesTheTableAsStored)
     acc->setValue(QStringLiteral("Code"), QStringLiteral("1"));
     EXPECT_TRUE(acc->setValue(QStringLiteral("OldField"), 3));
     EXPECT_FALSE(acc->setValue(QStringLiteral("Private"), 1));
+    EXPECT_FALSE(acc->post()) << "a field the stored table lacks refuses the record";
+    EXPECT_EQ(acc->lastError(), QStringLiteral("Unknown field FileAcc.Private"));
     ASSERT_TRUE(acc->post()) << acc->lastError().toStdString();
     EXPECT_EQ(acc->asInt(QStringLiteral("OldField")), 3);
 }

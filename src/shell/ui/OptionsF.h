@@ -1,7 +1,7 @@
 #pragma once
 
 #include "LangForm.h"
-#include "store/ConstantTables.h"
+#include "shell/BooksTables.h"
 #include "store/Settings.h"
 
 class QCheckBox;
