@@ -82,7 +82,6 @@ private:
     void showAccount(const TAccRec &acc);
     void showBalances();
     bool save(bool adding, bool thenNew);
-    bool ctrlNavigation(QKeyEvent *key);
     QString money(double v, int decimals) const;
     QString sideWord(double v) const;
 

@@ -94,14 +94,15 @@ protected:
 
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    // The arrows with the modifier walk the records: Down First, Left Prior,
+    // Right Next, Up Last. True when the key was one of them.
+    bool navigationKey(QKeyEvent *key, Qt::KeyboardModifier modifier);
 
     static QVariant fieldValue(const QWidget *field);
     static void clearField(QWidget *field);
 
 private:
     bool ensureTable();
-    // Alt+Down First, Alt+Left Prior, Alt+Right Next, Alt+Up Last.
-    bool navigationKey(QKeyEvent *key);
     bool validateKey(bool adding);
     void showCurrent();
     void startNew();

@@ -37,12 +37,7 @@ constexpr int kSpareRows = 1; // the empty row where a new one is typed
 
 QTableWidget *makeGrid(QWidget *parent, const char *name, const QStringList &headings)
 {
-    auto *g = new QTableWidget(0, int(headings.size()), parent);
-    g->setObjectName(QString::fromLatin1(name));
-    g->setHorizontalHeaderLabels(headings);
-    g->setAlternatingRowColors(true);
-    g->verticalHeader()->setDefaultSectionSize(22);
-    g->horizontalHeader()->setStretchLastSection(true);
+    QTableWidget *g = settingsGrid(parent, name, 0, headings);
     // Typing in the last row opens the next one.
     QObject::connect(g, &QTableWidget::itemChanged, g, [g](QTableWidgetItem *item) {
         if (item->row() == g->rowCount() - 1 && !item->text().trimmed().isEmpty())
@@ -109,21 +104,10 @@ TOptionsF::TOptionsF(Shell &shell, QWidget *parent)
     }
     connect(m_side, &QListWidget::currentRowChanged, m_stack, &QStackedWidget::setCurrentIndex);
 
-    m_ok = new TWorkBitBtn(TWorkBtnType::btOk, this);
-    m_ok->setObjectName(QStringLiteral("OkB"));
-    auto *exit = new TWorkBitBtn(TWorkBtnType::btClose, this);
-    exit->setObjectName(QStringLiteral("ExitB"));
-    auto *dictionary = new TWorkBitBtn(TWorkBtnType::btCustom, this);
-    dictionary->setObjectName(QStringLiteral("DictionaryB"));
-    dictionary->setText(QStringLiteral("Dictionary"));
-    for (TWorkBitBtn *b : {m_ok, exit, dictionary})
-        b->setAutoDefault(false);
     QHBoxLayout *bar = nullptr;
     QFrame *bottom = newButtonBar(&bar);
-    bar->addWidget(dictionary);
-    bar->addStretch();
-    bar->addWidget(m_ok);
-    bar->addWidget(exit);
+    TWorkBitBtn *dictionary = nullptr;
+    addSettingsButtons(this, bar, &m_ok, &dictionary);
 
     auto *body = new QHBoxLayout;
     body->addWidget(m_side);
@@ -134,7 +118,6 @@ TOptionsF::TOptionsF(Shell &shell, QWidget *parent)
     resize(1000, 560);
 
     connect(m_ok, &QPushButton::clicked, this, &TOptionsF::saveOptions);
-    connect(dictionary, &QPushButton::clicked, this, [this] { showDictionaryEditor(this->shell(), this); });
 
     fillPages();
     showPage(Page::Metals);
@@ -145,17 +128,7 @@ TOptionsF *TOptionsF::showOptions(Shell &shell)
 {
     if (!shell.books.isOpen() || !shell.books.hasRight(right::Constants))
         return nullptr;
-    TOptionsF *w = nullptr;
-    if (shell.mainWindow)
-        w = shell.mainWindow->findChild<TOptionsF *>(QString(), Qt::FindDirectChildrenOnly);
-    if (!w) {
-        w = new TOptionsF(shell);
-        w->setAttribute(Qt::WA_DeleteOnClose);
-    }
-    w->show();
-    w->raise();
-    w->activateWindow();
-    return w;
+    return showSingleWindow<TOptionsF>(shell, [&shell] { return new TOptionsF(shell); });
 }
 
 void TOptionsF::showPage(Page page)
