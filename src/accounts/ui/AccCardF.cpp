@@ -346,12 +346,12 @@ void TAccCardF::setDefaults()
     m_pages->setCurrentIndex(0);
 }
 
-void TAccCardF::readRecord(const Cursor &cursor)
+void TAccCardF::readRecord(const CardRecord &record)
 {
-    showAccount(accountFromCursor(cursor));
+    showAccount(AccountOfCard(record));
 }
 
-bool TAccCardF::writeRecord(Cursor &)
+bool TAccCardF::writeRecord(CardRecord &)
 {
     return false; // saves go through AddAccount and ModifyAccount
 }

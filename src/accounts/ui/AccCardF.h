@@ -72,8 +72,8 @@ protected:
     QVariant keyOnScreen() const override;
     void clearFields() override;
     void setDefaults() override;
-    void readRecord(const Cursor &cursor) override;
-    bool writeRecord(Cursor &cursor) override;
+    void readRecord(const CardRecord &record) override;
+    bool writeRecord(CardRecord &record) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 

@@ -198,7 +198,7 @@ void TCardForm::setRecordShown(bool shown)
 void TCardForm::showCurrent()
 {
     m_seq = m_table->currentSeq();
-    readRecord(m_table->cursor());
+    readRecord(m_table->current());
     snapshot();
     setRecordShown(m_seq != 0);
 }
@@ -269,7 +269,7 @@ bool TCardForm::addRecord()
         return false;
     if (!validateKey(true))
         return false;
-    if (!m_table->add([this](Cursor &c) { return writeRecord(c); }))
+    if (!m_table->add([this](CardRecord &r) { return writeRecord(r); }))
         return false;
     startNew();
     return true;
@@ -283,7 +283,7 @@ bool TCardForm::modifyRecord()
         return false;
     if (!validateKey(false))
         return false;
-    if (!m_table->modify(m_seq, [this](Cursor &c) { return writeRecord(c); }))
+    if (!m_table->modify(m_seq, [this](CardRecord &r) { return writeRecord(r); }))
         return false;
     showCurrent();
     return true;

@@ -81,8 +81,8 @@ protected:
     // Empties every registered field; cards add their defaults in setDefaults().
     virtual void clearFields();
     virtual void setDefaults() {}
-    virtual void readRecord(const Cursor &cursor) = 0;
-    virtual bool writeRecord(Cursor &cursor) = 0;
+    virtual void readRecord(const CardRecord &record) = 0;
+    virtual bool writeRecord(CardRecord &record) = 0;
     // The card's own checks after the key checks; shows its own message.
     virtual bool validate(bool adding)
     {

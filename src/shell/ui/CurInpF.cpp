@@ -4,6 +4,7 @@
 #include "LangDicF.h"
 #include "WorkBitBtn.h"
 #include "accounts/ui/AccEdit.h"
+#include "shell/Constants.h"
 #include "shell/Rights.h"
 #include "store/Codecs.h"
 
@@ -485,21 +486,9 @@ void TCurInpF::readCarats()
 void TCurInpF::readPages()
 {
     ConstantsBlock &b = m_work.block;
-    for (int i = 0; i < ConstantsBlock::kCurrencyCount; ++i) {
-        CurrencyRecord c = b.currency(i);
-        c.name = cellText(m_currencies, i, CurName);
-        if (c.name.isEmpty())
-            continue; // only named currencies are copied back
-        c.decimals = int(std::clamp(cellNumber(m_currencies, i, CurDecimal), 0.0, double(ConstantsBlock::kMaxCurrencyDecimals)));
-        c.symbol = cellText(m_currencies, i, CurSymbol);
-        c.beginRate = cellNumber(m_currencies, i, CurBeginRate);
-        // A new currency starts at its beginning rate, not at 0.
-        if (c.rate == 0)
-            c.rate = c.beginRate;
-        if (i == 0)
-            c.beginRate = c.rate = 1.0;
-        b.setCurrency(i, c);
-    }
+    for (int i = 0; i < ConstantsBlock::kCurrencyCount; ++i)
+        SetTypedCurrency(b, i, cellText(m_currencies, i, CurName), cellNumber(m_currencies, i, CurDecimal),
+                         cellText(m_currencies, i, CurSymbol), cellNumber(m_currencies, i, CurBeginRate));
     for (int i = 0; i < kNamedDefaultAccounts; ++i)
         b.setDefaultAccountAt(i, m_accounts->item(i, 1)->data(Qt::EditRole).toInt());
     m_work.StoresCount = m_storesCount->value();
@@ -538,10 +527,8 @@ bool TCurInpF::calcPrices()
 bool TCurInpF::saveConstants()
 {
     readPages();
-    Settings saved = m_work;
-    if (!saved.save(books().db(), prompt(), books().dataPath()))
+    if (!SaveConstants(books(), m_work))
         return false;
-    books().settings() = saved;
     accept();
     return true;
 }

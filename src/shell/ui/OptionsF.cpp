@@ -30,9 +30,6 @@ namespace orv {
 
 namespace {
 
-const QStringList kNameFields = {QStringLiteral("AName"), QStringLiteral("EName")};
-const QStringList kCurFields = {QStringLiteral("EName"), QStringLiteral("AName"), QStringLiteral("Symbol"),
-                                QStringLiteral("ORate"), QStringLiteral("Decimal"), QStringLiteral("Index")};
 constexpr int kSpareRows = 1; // the empty row where a new one is typed
 
 QTableWidget *makeGrid(QWidget *parent, const char *name, const QStringList &headings)
@@ -83,11 +80,7 @@ TOptionsF::TOptionsF(Shell &shell, QWidget *parent)
 {
     setObjectName(QStringLiteral("OptionsF"));
     setWindowTitle(QStringLiteral("Options"));
-    if (books().isOpen()) {
-        ReadTableRows(books().db(), QStringLiteral("FileDiamShape"), kNameFields, &m_shapeRows);
-        ReadTableRows(books().db(), QStringLiteral("FileProdClass"), kNameFields, &m_classRows);
-        ReadTableRows(books().db(), QStringLiteral("FileCur"), kCurFields, &m_curRows);
-    }
+    ReadOptionTables(books(), &m_tables);
 
     m_side = new QListWidget(this);
     m_side->setObjectName(QStringLiteral("SideBar"));
@@ -304,9 +297,9 @@ void TOptionsF::readGrid(QTableWidget *grid, TableRows &rows)
 
 void TOptionsF::fillPages()
 {
-    fillGrid(m_shapes, m_shapeRows);
-    fillGrid(m_classes, m_classRows);
-    fillGrid(m_curList, m_curRows);
+    fillGrid(m_shapes, m_tables.shapes);
+    fillGrid(m_classes, m_tables.classes);
+    fillGrid(m_curList, m_tables.currencies);
 }
 
 bool TOptionsF::saveOptions()
@@ -327,11 +320,10 @@ bool TOptionsF::saveOptions()
     m_work.PriceDecimal = m_priceDecimal->value();
     b.setDisableGoldAccounting(m_disableGold->isChecked());
 
-    readGrid(m_shapes, m_shapeRows);
-    readGrid(m_classes, m_classRows);
-    readGrid(m_curList, m_curRows);
-    QVector<TableRows> tables{m_shapeRows, m_classRows, m_curRows};
-    if (!SaveSettingsAndTables(books(), m_work, tables))
+    readGrid(m_shapes, m_tables.shapes);
+    readGrid(m_classes, m_tables.classes);
+    readGrid(m_curList, m_tables.currencies);
+    if (!SaveOptions(books(), m_work, m_tables))
         return false;
     if (auto *main = qobject_cast<TZT_MainF *>(shell().mainWindow.data()))
         main->applyRights(); // the side bar follows "Disable Gold Accounting"
