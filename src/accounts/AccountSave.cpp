@@ -3,6 +3,7 @@
 #include "posting/AccountBalances.h"
 #include "posting/Posting.h"
 #include "shell/Books.h"
+#include "shell/CardTable.h"
 #include "store/Prompt.h"
 #include "shell/Rights.h"
 #include "store/Cursor.h"
@@ -57,6 +58,11 @@ bool writeSearchCopy(Books &books, const TAccRec &acc)
 }
 
 } // namespace
+
+TAccRec AccountOfCard(const CardRecord &record)
+{
+    return record.read(accountFromCursor);
+}
 
 bool FindAccountByCode(Books &books, const QString &code, TAccRec *out)
 {

@@ -5,11 +5,15 @@
 namespace orv {
 
 class Books;
+class CardRecord;
 
 // The account card's logic without its window: the proposals it makes, the
 // father rules, the checks before a save, and the save and delete of an
 // account together with its search copy (FileAccHlp), its place in its
 // father's Subs and its balances in the fathers' chain.
+
+// The account a card shows (a FileAcc record of the card's table).
+TAccRec AccountOfCard(const CardRecord &record);
 
 // By code, case-insensitively.
 bool FindAccountByCode(Books &books, const QString &code, TAccRec *out);

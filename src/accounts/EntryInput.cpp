@@ -7,6 +7,7 @@
 #include "shell/Books.h"
 #include "store/Prompt.h"
 #include "shell/Rights.h"
+#include "shell/SaveChanges.h"
 #include "store/Codecs.h"
 #include "store/Cursor.h"
 
@@ -604,12 +605,7 @@ bool EntryInput::checkPendingChanges()
 {
     if (!isModified())
         return true;
-    switch (m_books.prompt().choice(m_books.tr(QStringLiteral("Save changes ?")))) {
-    case Prompt::Answer::Yes: return m_loaded ? modify() : add();
-    case Prompt::Answer::No: return true;
-    case Prompt::Answer::Cancel: return false;
-    }
-    return false;
+    return AskSaveChanges(m_books, [this] { return m_loaded ? modify() : add(); });
 }
 
 bool EntryInput::navigate(Move move)

@@ -1,12 +1,23 @@
 #include "CardTable.h"
 
 #include "Books.h"
+#include "store/Cursor.h"
 #include "store/SaveGuard.h"
 
 namespace orv {
 
 namespace {
 const QString kSeq = QStringLiteral("Seq");
+}
+
+QVariant CardRecord::value(const QString &field) const
+{
+    return m_cursor.value(field);
+}
+
+bool CardRecord::setValue(const QString &field, const QVariant &value)
+{
+    return m_cursor.setValue(field, value);
 }
 
 CardTable::CardTable(Books &books, const QString &table, const QString &keyField, const QString &keyIndex)
@@ -111,7 +122,8 @@ bool CardTable::add(const Writer &write, int *newSeq)
     const bool ok = runSave(m_books.db(), m_books.prompt(), [&] {
         if (!m_cursor->insert())
             return false;
-        if (!write(*m_cursor) || !m_cursor->post()) {
+        CardRecord record(*m_cursor);
+        if (!write(record) || !m_cursor->post()) {
             m_cursor->cancel();
             return false;
         }
@@ -134,7 +146,8 @@ bool CardTable::modify(int seq, const Writer &write)
     const bool ok = runSave(m_books.db(), m_books.prompt(), [&] {
         if (!m_bySeq->findKey({seq}) || !m_bySeq->edit())
             return false;
-        if (!write(*m_bySeq) || !m_bySeq->post()) {
+        CardRecord record(*m_bySeq);
+        if (!write(record) || !m_bySeq->post()) {
             m_bySeq->cancel();
             return false;
         }

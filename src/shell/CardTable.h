@@ -1,7 +1,5 @@
 #pragma once
 
-#include "store/Cursor.h"
-
 #include <QVariant>
 #include <functional>
 #include <memory>
@@ -9,6 +7,35 @@
 namespace orv {
 
 class Books;
+class Cursor;
+
+// One record of a card's table as the card window reads and fills it, field
+// by stored name: the record shown, or the one a save is writing. The window
+// sees fields, never the cursor behind them.
+class CardRecord {
+public:
+    QVariant value(const QString &field) const;
+    QString asString(const QString &field) const { return value(field).toString(); }
+    int asInt(const QString &field) const { return value(field).toInt(); }
+    double asDouble(const QString &field) const { return value(field).toDouble(); }
+    bool asBool(const QString &field) const { return value(field).toBool(); }
+    // False for a field the table does not have (or outside a save).
+    bool setValue(const QString &field, const QVariant &value);
+    // The whole record, through the core reader of the table's records.
+    template <class Rec>
+    Rec read(Rec (*reader)(const Cursor &)) const
+    {
+        return reader(m_cursor);
+    }
+
+private:
+    friend class CardTable;
+    explicit CardRecord(Cursor &cursor)
+        : m_cursor(cursor)
+    {
+    }
+    Cursor &m_cursor;
+};
 
 // The stored side of a card window: one table walked through its key index,
 // each record kept apart by its Seq. Saves run under the save guard, so a
@@ -16,8 +43,8 @@ class Books;
 class CardTable {
 public:
     enum class Move { First, Prior, Next, Last };
-    // Fills the edit buffer of the cursor for a new or changed record.
-    using Writer = std::function<bool(Cursor &)>;
+    // Fills the fields of a new or changed record.
+    using Writer = std::function<bool(CardRecord &)>;
 
     CardTable(Books &books, const QString &table, const QString &keyField, const QString &keyIndex);
     ~CardTable();
@@ -27,8 +54,8 @@ public:
     const QString &table() const { return m_table; }
     const QString &keyField() const { return m_keyField; }
 
-    // The cursor on the key index; it stands on the record last found.
-    Cursor &cursor() { return *m_cursor; }
+    // The record last found.
+    CardRecord current() { return CardRecord(*m_cursor); }
     bool isEmpty();
     int currentSeq() const;
 

@@ -36,14 +36,14 @@ public:
 
 protected:
     void setDefaults() override { description->setText(QStringLiteral("Box")); }
-    void readRecord(const Cursor &c) override
+    void readRecord(const CardRecord &r) override
     {
-        code->setText(c.asString(QStringLiteral("Code")));
-        description->setText(c.asString(QStringLiteral("Description")));
+        code->setText(r.asString(QStringLiteral("Code")));
+        description->setText(r.asString(QStringLiteral("Description")));
     }
-    bool writeRecord(Cursor &c) override
+    bool writeRecord(CardRecord &r) override
     {
-        return c.setValue(QStringLiteral("Code"), code->text()) && c.setValue(QStringLiteral("Description"), description->text());
+        return r.setValue(QStringLiteral("Code"), code->text()) && r.setValue(QStringLiteral("Description"), description->text());
     }
     bool canDelete() override
     {

@@ -8,8 +8,8 @@
 #include "posting/Numbers.h"
 #include "posting/OpenDocument.h"
 #include "shell/Rights.h"
+#include "shell/SaveChanges.h"
 #include "shell/ui/FormStyle.h"
-#include "store/Cursor.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -346,12 +346,12 @@ void TAccCardF::setDefaults()
     m_pages->setCurrentIndex(0);
 }
 
-void TAccCardF::readRecord(const Cursor &cursor)
+void TAccCardF::readRecord(const CardRecord &record)
 {
-    showAccount(accountFromCursor(cursor));
+    showAccount(AccountOfCard(record));
 }
 
-bool TAccCardF::writeRecord(Cursor &)
+bool TAccCardF::writeRecord(CardRecord &)
 {
     return false; // saves go through AddAccount and ModifyAccount
 }
@@ -569,36 +569,19 @@ bool TAccCardF::checkPendingChanges()
                       && a.Private == stored.Private && a.Remarks == stored.Remarks;
     if (same)
         return true;
-    switch (prompt().choice(t(QStringLiteral("Save changes ?")))) {
-    case Prompt::Answer::Yes: return save(false, false);
-    case Prompt::Answer::No: return true;
-    case Prompt::Answer::Cancel: break;
-    }
-    return false;
+    return AskSaveChanges(books(), [this] { return save(false, false); });
 }
 
-bool TAccCardF::ctrlNavigation(QKeyEvent *key)
-{
-    if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::ControlModifier)
-        return false;
-    switch (key->key()) {
-    case Qt::Key_Down: navigate(CardTable::Move::First); return true;
-    case Qt::Key_Left: navigate(CardTable::Move::Prior); return true;
-    case Qt::Key_Right: navigate(CardTable::Move::Next); return true;
-    case Qt::Key_Up: navigate(CardTable::Move::Last); return true;
-    default: return false;
-    }
-}
-
+// Ctrl with the arrows walks the accounts, as Alt does.
 void TAccCardF::keyPressEvent(QKeyEvent *event)
 {
-    if (!ctrlNavigation(event))
+    if (!navigationKey(event, Qt::ControlModifier))
         TCardForm::keyPressEvent(event);
 }
 
 bool TAccCardF::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress && ctrlNavigation(static_cast<QKeyEvent *>(event)))
+    if (event->type() == QEvent::KeyPress && navigationKey(static_cast<QKeyEvent *>(event), Qt::ControlModifier))
         return true;
     if (event->type() == QEvent::FocusIn) {
         if (watched == m_numE)

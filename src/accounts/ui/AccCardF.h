@@ -72,8 +72,8 @@ protected:
     QVariant keyOnScreen() const override;
     void clearFields() override;
     void setDefaults() override;
-    void readRecord(const Cursor &cursor) override;
-    bool writeRecord(Cursor &cursor) override;
+    void readRecord(const CardRecord &record) override;
+    bool writeRecord(CardRecord &record) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
@@ -82,7 +82,6 @@ private:
     void showAccount(const TAccRec &acc);
     void showBalances();
     bool save(bool adding, bool thenNew);
-    bool ctrlNavigation(QKeyEvent *key);
     QString money(double v, int decimals) const;
     QString sideWord(double v) const;
 

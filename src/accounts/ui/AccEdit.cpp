@@ -1,39 +1,20 @@
 #include "AccEdit.h"
 
-#include "InqueryF.h"
 #include "accounts/AccountSave.h"
 #include "posting/AccountBalances.h"
 #include "posting/OpenDocument.h"
 #include "shell/Rights.h"
 
-#include <QAbstractItemView>
-#include <QContextMenuEvent>
-#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QPointer>
-#include <QTimer>
 
 namespace orv {
 
-namespace {
-
-// Focus that leaves because a window of ours (a message, the search) came
-// up is not the user leaving the editor.
-bool userLeaves(const QFocusEvent *e)
-{
-    return e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason;
-}
-
-} // namespace
-
 TAccEdit::TAccEdit(Shell &shell, QWidget *parent)
-    : QLineEdit(parent)
-    , m_shell(shell)
+    : LookupEdit(shell, parent)
 {
     setObjectName(QStringLiteral("AccEdit"));
     setMaxLength(60);
-    connect(this, &QLineEdit::textEdited, this, [this] { m_dirty = true; });
 }
 
 TAccEdit::~TAccEdit() = default;
@@ -44,15 +25,9 @@ void TAccEdit::setShowCode(bool on)
     refreshText();
 }
 
-void TAccEdit::setShowName(bool on)
-{
-    m_showName = on;
-    refreshText();
-}
-
 QString TAccEdit::AccName() const
 {
-    return m_shell.arabic() && !m_rec.Name2.isEmpty() ? m_rec.Name2 : m_rec.Name;
+    return localName(m_rec.Name, m_rec.Name2);
 }
 
 void TAccEdit::clearAccount()
@@ -142,15 +117,9 @@ InquiryCriteria TAccEdit::criteria(const QString &codeText, const QString &nameT
 
 bool TAccEdit::search(const QString &codeText, const QString &nameText, bool startAtOnce)
 {
-    if (!m_shell.books.isOpen() || m_busy)
+    QVector<InquiryRow> rows;
+    if (!choose(criteria(codeText, nameText), false, startAtOnce, &rows))
         return false;
-    m_busy = true;
-    QPointer<TAccEdit> alive(this);
-    const QVector<InquiryRow> rows = TInqueryF::choose(m_shell, criteria(codeText, nameText), false, startAtOnce,
-                                                       window());
-    if (!alive)
-        return false;
-    m_busy = false;
     if (rows.isEmpty() || rows.first().seq <= 0)
         return false;
     TAccRec acc;
@@ -176,7 +145,7 @@ void TAccEdit::proposeNextCode()
     m_rec = TAccRec();
     m_rec.Num = p.number;
     setText(p.code);
-    m_dirty = true;
+    setDirty(true);
     if (changed)
         emit accountChanged(0);
 }
@@ -204,69 +173,27 @@ void TAccEdit::openStatement()
         OpenDocument(m_shell.books, int(DocumentKind::AccountStatement), m_seq);
 }
 
-void TAccEdit::resolveOnLeave()
+bool TAccEdit::resolvesTyped() const
 {
-    if (m_busy)
-        return;
-    const QString typed = text().trimmed();
-    const bool typedNow = m_dirty;
-    m_dirty = false;
-    if (typed.isEmpty()) {
-        clearAccount();
-    } else if ((m_showName || m_inGrid) && m_seq != -1 && typedNow) {
-        if (!lookupText() && m_autoF2)
-            search(QString(), typed, true);
-    }
-    refreshText();
+    return (m_showName || m_inGrid) && m_seq != -1;
 }
 
-void TAccEdit::focusInEvent(QFocusEvent *event)
+void TAccEdit::searchTyped(const QString &typed)
 {
-    QLineEdit::focusInEvent(event);
-    if (m_busy)
-        return;
-    refreshText();
-    // After the click that brought the focus has placed the caret.
-    QTimer::singleShot(0, this, [this] {
-        if (hasFocus())
-            selectAll();
-    });
-}
-
-void TAccEdit::focusOutEvent(QFocusEvent *event)
-{
-    QLineEdit::focusOutEvent(event);
-    if (m_busy || !userLeaves(event))
-        return;
-    resolveOnLeave();
-    emit exited();
+    search(QString(), typed, true);
 }
 
 void TAccEdit::keyPressEvent(QKeyEvent *event)
 {
     const auto mods = event->modifiers() & ~Qt::KeypadModifier;
-    if (mods == Qt::NoModifier) {
-        switch (event->key()) {
-        case Qt::Key_F2: search(QString(), QString(), false); return;
-        case Qt::Key_F3: search(text().trimmed(), QString(), true); return;
-        case Qt::Key_F5: search(QString(), text().trimmed(), true); return;
-        case Qt::Key_F7: proposeNextCode(); return;
-        case Qt::Key_F8:
-            if (m_showCode && m_showName)
-                offerToAdd();
-            return;
-        default: break;
-        }
-    }
-    if (mods == Qt::ControlModifier && event->key() == Qt::Key_F) {
-        openAccountCard();
+    // F8 adds accounts by code, and only where the name is shown.
+    if (mods == Qt::NoModifier && event->key() == Qt::Key_F8 && !(m_showCode && m_showName))
         return;
-    }
     if (mods == Qt::ControlModifier && event->key() == Qt::Key_A) {
         openStatement();
         return;
     }
-    QLineEdit::keyPressEvent(event);
+    LookupEdit::keyPressEvent(event);
 }
 
 QMenu *TAccEdit::createPopup(QWidget *parent)
@@ -289,21 +216,15 @@ QMenu *TAccEdit::createPopup(QWidget *parent)
     return menu;
 }
 
-void TAccEdit::contextMenuEvent(QContextMenuEvent *event)
-{
-    QMenu *menu = createPopup(this);
-    menu->exec(event->globalPos());
-    delete menu;
-}
-
 // ---- grid cell --------------------------------------------------------------
 
 TOvcTCAccNum::TOvcTCAccNum(Shell &shell, QObject *parent)
-    : QStyledItemDelegate(parent)
-    , m_shell(shell)
+    : LookupCellDelegate(shell, parent)
     , m_prototype(std::make_unique<TAccEdit>(shell))
 {
 }
+
+TOvcTCAccNum::~TOvcTCAccNum() = default;
 
 QString TOvcTCAccNum::displayText(const QVariant &value, const QLocale &) const
 {
@@ -314,77 +235,20 @@ QWidget *TOvcTCAccNum::createEditor(QWidget *parent, const QStyleOptionViewItem 
 {
     auto *e = new TAccEdit(m_shell, parent);
     const TAccEdit &p = *m_prototype;
-    e->setShowName(p.ShowName());
     e->setShowCode(p.ShowCode());
     e->setAccType(p.AccType());
-    e->setAllowInactive(p.AllowInactive());
     e->setEditType(p.EditType());
-    e->setAutoF2(p.AutoF2());
-    e->setInGrid(true);
-    e->setFrame(false);
+    setUpCellEditor(e, p);
     return e;
 }
 
-void TOvcTCAccNum::setEditorData(QWidget *editor, const QModelIndex &index) const
+bool TOvcTCAccNum::resolveOnKey(LookupEdit *editor, QKeyEvent *key) const
 {
-    auto *e = static_cast<TAccEdit *>(editor);
-    const int seq = index.data(Qt::EditRole).toInt();
-    if (seq != 0)
-        e->setAccount(seq);
-    else
-        e->clearAccount();
-}
-
-void TOvcTCAccNum::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
-{
-    auto *e = static_cast<TAccEdit *>(editor);
-    model->setData(index, e->account(), Qt::EditRole);
-}
-
-void TOvcTCAccNum::updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option, const QModelIndex &) const
-{
-    editor->setGeometry(option.rect);
-}
-
-bool TOvcTCAccNum::eventFilter(QObject *object, QEvent *event)
-{
-    auto *e = qobject_cast<TAccEdit *>(object);
-    if (!e)
-        return QStyledItemDelegate::eventFilter(object, event);
-    // While the editor shows a message or the search, the cell stays open.
-    if (e->busy() && (event->type() == QEvent::FocusOut || event->type() == QEvent::KeyPress))
+    if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter && key->key() != Qt::Key_Tab
+        && key->key() != Qt::Key_Backtab)
         return false;
-    if (event->type() == QEvent::FocusOut && !userLeaves(static_cast<QFocusEvent *>(event)))
-        return false;
-    if (event->type() == QEvent::KeyPress) {
-        auto *k = static_cast<QKeyEvent *>(event);
-        const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || k->key() == Qt::Key_Tab
-                           || k->key() == Qt::Key_Backtab;
-        if (enter) {
-            QPointer<TAccEdit> alive(e);
-            e->resolveOnLeave();
-            if (!alive)
-                return true;
-        }
-        // Arrows leave the cell only from the matching end of the text.
-        if ((k->key() == Qt::Key_Left && e->cursorPosition() > 0)
-            || (k->key() == Qt::Key_Right && e->cursorPosition() < e->text().size()))
-            return false;
-        if (k->key() == Qt::Key_Left || k->key() == Qt::Key_Right || k->key() == Qt::Key_Up
-            || k->key() == Qt::Key_Down) {
-            e->resolveOnLeave();
-            emit commitData(e);
-            emit closeEditor(e, QAbstractItemDelegate::NoHint);
-            return true;
-        }
-    }
-    if (event->type() == QEvent::FocusOut) {
-        QPointer<TAccEdit> alive(e);
-        e->resolveOnLeave();
-        if (!alive || e->busy())
-            return false;
-    }
-    return QStyledItemDelegate::eventFilter(object, event);
+    editor->resolveOnLeave();
+    return true;
 }
 
 } // namespace orv

@@ -1,12 +1,6 @@
 #pragma once
 
-#include "accounts/Inquiry.h"
-#include "shell/ui/Shell.h"
-
-#include <QLineEdit>
-#include <QStyledItemDelegate>
-
-class QMenu;
+#include "LookupEdit.h"
 
 namespace orv {
 
@@ -14,7 +8,7 @@ namespace orv {
 // the editor finds the account, keeps its record and, while it does not
 // have the focus, shows the code followed by the name. Text that finds
 // nothing opens the search window. Account 0 is none; -1 is "Many Accounts".
-class TAccEdit : public QLineEdit {
+class TAccEdit : public LookupEdit {
     Q_OBJECT
 public:
     explicit TAccEdit(Shell &shell, QWidget *parent = nullptr);
@@ -27,16 +21,6 @@ public:
     void setAccType(TAccType t) { m_accType = t; }
     bool ShowCode() const { return m_showCode; }
     void setShowCode(bool on);
-    bool ShowName() const { return m_showName; }
-    void setShowName(bool on);
-    bool AutoF2() const { return m_autoF2; }
-    void setAutoF2(bool on) { m_autoF2 = on; }
-    bool AllowInactive() const { return m_allowInactive; }
-    void setAllowInactive(bool on) { m_allowInactive = on; }
-    // Set by grid cells: the cell keeps only a Seq, so the typed text is
-    // always resolved on leaving, with or without the name shown.
-    bool inGrid() const { return m_inGrid; }
-    void setInGrid(bool on) { m_inGrid = on; }
 
     QString Code() const { return m_rec.Code; }
     // The chosen account's number, or the number F7 proposed.
@@ -51,70 +35,57 @@ public:
     // select this type of account" and clears the editor.
     void setAccount(int seq);
     void clearAccount();
-    void refreshText();
+    int value() const override { return m_seq; }
+    void setValue(int seq) override { setAccount(seq); }
+    void refreshText() override;
 
     // ---- what the keys and the popup do ----
     // The typed text as a code (ShowCode) or number; true when an account
     // has it, also when it was refused as inactive.
-    bool lookupText();
-    // The search window; startAtOnce when opened by a key or by leaving.
-    bool search(const QString &codeText, const QString &nameText, bool startAtOnce);
+    bool lookupText() override;
+    bool search(const QString &codeText, const QString &nameText, bool startAtOnce) override;
     // F7: the next free code after the last one beginning with the text.
-    void proposeNextCode();
+    void proposeNextCode() override;
     // F8: "This account does not exists" / "Do you want to add?."; Yes opens
     // the account card with the text as code.
-    bool offerToAdd();
+    bool offerToAdd() override;
     void openAccountCard();
     void openStatement();
 
-    // Leaving: resolves the text as the editor does when it loses the focus.
-    // Cells of a grid call it before they take the value.
-    void resolveOnLeave();
-    bool busy() const { return m_busy; }
-
-    // The popup menu, built on demand in the current language.
-    QMenu *createPopup(QWidget *parent);
+    QMenu *createPopup(QWidget *parent) override;
 
 signals:
     // The account changed (0 cleared, -1 many accounts).
     void accountChanged(int seq);
-    // The owner's exit event, after the editor resolved its text.
-    void exited();
 
 protected:
-    void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
+    void searchTyped(const QString &typed) override;
+    // A grid cell keeps only a Seq, so there the typed text is resolved on
+    // leaving with or without the name shown.
+    bool resolvesTyped() const override;
+    void openCard() override { openAccountCard(); }
     void keyPressEvent(QKeyEvent *event) override;
-    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     void take(const TAccRec &acc);
     InquiryCriteria criteria(const QString &codeText, const QString &nameText) const;
-    QString t(const QString &text) const { return m_shell.tr(text); }
 
-    Shell &m_shell;
     TEditType m_editType = TEditType::etAll;
     TAccType m_accType = TAccType(atMain) | atPartial;
     bool m_showCode = true;
-    bool m_showName = true;
-    bool m_autoF2 = true;
-    bool m_allowInactive = false;
-    bool m_inGrid = false;
     int m_seq = 0;
     TAccRec m_rec;
-    bool m_busy = false;
-    bool m_dirty = false; // text typed (or proposed) since the last resolve
 };
 
 // Grid cell of document grids whose value (Qt::EditRole) is an account
 // Seq: painted as the account's display text, edited with a TAccEdit
-// configured like `prototype()` (set its properties once). The editor
-// resolves its text when it leaves the cell (Enter, Tab, a click
-// elsewhere), and the cell takes the editor's account.
-class TOvcTCAccNum : public QStyledItemDelegate {
+// configured like `prototype()` (set its properties once). Enter and Tab
+// resolve the text before the grid moves on.
+class TOvcTCAccNum : public LookupCellDelegate {
     Q_OBJECT
 public:
     TOvcTCAccNum(Shell &shell, QObject *parent = nullptr);
+    ~TOvcTCAccNum() override;
 
     // The settings every cell editor copies: ShowName, ShowCode, AccType,
     // AllowInactive, EditType, AutoF2.
@@ -123,16 +94,11 @@ public:
     QString displayText(const QVariant &value, const QLocale &locale) const override;
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                           const QModelIndex &index) const override;
-    void setEditorData(QWidget *editor, const QModelIndex &index) const override;
-    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
-    void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
-                              const QModelIndex &index) const override;
 
 protected:
-    bool eventFilter(QObject *object, QEvent *event) override;
+    bool resolveOnKey(LookupEdit *editor, QKeyEvent *key) const override;
 
 private:
-    Shell &m_shell;
     std::unique_ptr<TAccEdit> m_prototype;
 };
 

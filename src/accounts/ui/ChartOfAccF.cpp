@@ -2,20 +2,18 @@
 
 #include "AccCardF.h"
 #include "accounts/AccountSave.h"
+#include "accounts/Chart.h"
 #include "accounts/Inquiry.h"
 #include "posting/OpenDocument.h"
 #include "shell/Rights.h"
-#include "store/Cursor.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QHash>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QPointer>
-#include <QSet>
 #include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -42,6 +40,18 @@ QIcon balanceIcon(const QColor &fill, const QColor &edge)
 
 struct Pictures {
     QIcon main, debit, credit, nil, unused;
+
+    const QIcon &of(ChartPicture p) const
+    {
+        switch (p) {
+        case ChartPicture::Debit: return debit;
+        case ChartPicture::Credit: return credit;
+        case ChartPicture::Nil: return nil;
+        case ChartPicture::Unused: return unused;
+        case ChartPicture::Main: break;
+        }
+        return main;
+    }
 };
 
 const Pictures &pictures()
@@ -58,11 +68,6 @@ const Pictures &pictures()
         return p;
     }();
     return pics;
-}
-
-QString nodeText(const TAccRec &a)
-{
-    return a.Code + QStringLiteral("  ") + (a.Name.isEmpty() ? a.Name2 : a.Name);
 }
 
 } // namespace
@@ -98,71 +103,23 @@ TChartOfAccF::~TChartOfAccF() = default;
 bool TChartOfAccF::buildTree()
 {
     m_tree->clear();
-    if (!books().isOpen())
+    QVector<ChartNode> nodes;
+    if (!ReadChartOfAccounts(books(), &nodes))
         return false;
-    // One ordered read of the accounts; the tree is then built in memory.
-    QHash<int, TAccRec> accounts;
-    QVector<int> tops;
-    Cursor c(books().db(), QStringLiteral("FileAcc"), QStringLiteral("NumIdx"));
-    for (bool on = c.open() && c.first(); on && !c.eof(); on = c.next()) {
-        TAccRec a = accountFromCursor(c);
-        if (a.isMain() && a.Father == 0)
-            tops << a.Seq;
-        accounts.insert(a.Seq, std::move(a));
-    }
-    const bool seesPrivate = books().hasRight(right::Private);
     const Pictures &pics = pictures();
-
-    for (int top : std::as_const(tops)) {
-        const TAccRec &a = accounts[top];
-        if (a.children().contains(a.Seq)) {
-            prompt().error(a.Name);
-            QString text = t(QStringLiteral("#Please check chart of account"));
-            if (text.startsWith(QLatin1Char('#')))
-                text.remove(0, 1);
-            prompt().error(text);
-            return false;
-        }
+    // The last node placed at each depth: the father of the next one deeper.
+    QVector<QTreeWidgetItem *> fathers;
+    for (const ChartNode &n : std::as_const(nodes)) {
+        fathers.resize(n.depth);
+        auto *item = n.depth == 0 ? new QTreeWidgetItem(m_tree, {n.text}) : new QTreeWidgetItem(fathers.last(), {n.text});
+        item->setData(0, SeqRole, n.seq);
+        item->setData(0, MainRole, n.main);
+        item->setIcon(0, pics.of(n.picture));
+        fathers << item;
     }
-
-    QSet<int> placed;
-    std::function<void(QTreeWidgetItem *, const TAccRec &)> addChildren = [&](QTreeWidgetItem *node,
-                                                                              const TAccRec &acc) {
-        for (int child : acc.children()) {
-            // A longer loop in the father lists cannot hang the build.
-            if (placed.contains(child) || !accounts.contains(child))
-                continue;
-            const TAccRec &ch = accounts[child];
-            if (ch.Private == 1 && !seesPrivate)
-                continue;
-            placed.insert(child);
-            auto *item = new QTreeWidgetItem(node, {nodeText(ch)});
-            item->setData(0, SeqRole, ch.Seq);
-            item->setData(0, MainRole, ch.isMain());
-            if (ch.isMain())
-                item->setIcon(0, pics.main);
-            else if (ch.cbCash > 0)
-                item->setIcon(0, pics.debit);
-            else if (ch.cbCash < 0)
-                item->setIcon(0, pics.credit);
-            else
-                item->setIcon(0, ch.CashTotCr + ch.CashTotDe == 0 ? pics.unused : pics.nil);
-            addChildren(item, ch);
-        }
-        if (node->childCount() > 0)
-            node->setExpanded(true);
-    };
-    for (int top : std::as_const(tops)) {
-        const TAccRec &a = accounts[top];
-        if (a.Private == 1 && !seesPrivate)
-            continue;
-        placed.insert(top);
-        auto *item = new QTreeWidgetItem(m_tree, {nodeText(a)});
-        item->setData(0, SeqRole, a.Seq);
-        item->setData(0, MainRole, true);
-        item->setIcon(0, pics.main);
-        addChildren(item, a);
-    }
+    for (QTreeWidgetItemIterator it(m_tree); *it; ++it)
+        if ((*it)->childCount() > 0)
+            (*it)->setExpanded(true);
     if (m_tree->topLevelItemCount() > 0)
         m_tree->setCurrentItem(m_tree->topLevelItem(0));
     return true;

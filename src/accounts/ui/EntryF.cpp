@@ -79,28 +79,6 @@ private:
     Books &m_books;
 };
 
-// Amounts and rates: digits read left to right and stand at the right
-// edge in both languages.
-class AmountDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-protected:
-    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        option->direction = Qt::LeftToRight;
-        option->displayAlignment = Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter;
-    }
-    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
-        if (editor)
-            editor->setLayoutDirection(Qt::LeftToRight);
-        return editor;
-    }
-};
-
 } // namespace
 
 // ---- the grid's model ---------------------------------------------------------------
@@ -436,8 +414,9 @@ void TEntryF::buildGrid()
     const int widths[] = {40, 95, 95, 220, 70, 170, 130, 90, 80, 200, 45, 60};
     for (int c = 0; c <= kEntryColumns; ++c)
         m_grid->setColumnWidth(c, widths[c]);
+    // Amounts and rates read left to right at the right edge in both languages.
     for (EntryColumn c : {EntryColumn::Debit, EntryColumn::Credit, EntryColumn::Rate, EntryColumn::Carat})
-        m_grid->setItemDelegateForColumn(gridColumn(c), new AmountDelegate(m_grid));
+        m_grid->setItemDelegateForColumn(gridColumn(c), new style::LeftToRightDelegate(m_grid, Qt::AlignRight));
 
     m_menu = new QMenu(m_grid);
     m_menu->setObjectName(QStringLiteral("GridMenu"));

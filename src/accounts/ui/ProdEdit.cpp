@@ -1,32 +1,17 @@
 #include "ProdEdit.h"
 
-#include "InqueryF.h"
 #include "posting/OpenDocument.h"
 
-#include <QContextMenuEvent>
-#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPointer>
-#include <QTimer>
 
 namespace orv {
 
-namespace {
-
-bool userLeaves(const QFocusEvent *e)
-{
-    return e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason;
-}
-
-} // namespace
-
 TProdEdit::TProdEdit(Shell &shell, QWidget *parent)
-    : QLineEdit(parent)
-    , m_shell(shell)
+    : LookupEdit(shell, parent)
 {
     setObjectName(QStringLiteral("ProdEdit"));
-    connect(this, &QLineEdit::textEdited, this, [this] { m_dirty = true; });
 }
 
 TProdEdit::~TProdEdit() = default;
@@ -40,20 +25,21 @@ void TProdEdit::setProdEditType(TProdEditType t)
         m_undCons = false;
 }
 
-void TProdEdit::setShowName(bool on)
-{
-    m_showName = on;
-    refreshText();
-}
-
 bool TProdEdit::isProduct() const
 {
     return m_type == TProdEditType::petProduct || m_type == TProdEditType::petProdUnd;
 }
 
+TProdEditType TProdEdit::readType() const
+{
+    if (!isProduct())
+        return m_type;
+    return m_undCons ? TProdEditType::petProdUnd : TProdEditType::petProduct;
+}
+
 QString TProdEdit::ProdName() const
 {
-    return m_shell.arabic() && !m_item.Name2.isEmpty() ? m_item.Name2 : m_item.Name;
+    return localName(m_item.Name, m_item.Name2);
 }
 
 void TProdEdit::clearItem()
@@ -76,10 +62,8 @@ void TProdEdit::take(const ItemRef &item)
 
 void TProdEdit::setItem(int seq)
 {
-    // The under-construction state of products follows the editor's.
-    const TProdEditType type = isProduct() ? (m_undCons ? TProdEditType::petProdUnd : TProdEditType::petProduct) : m_type;
     ItemRef item;
-    if (seq > 0 && m_shell.books.isOpen() && readItem(m_shell.books, type, seq, &item))
+    if (seq > 0 && m_shell.books.isOpen() && readItem(m_shell.books, readType(), seq, &item))
         take(item);
     else
         clearItem();
@@ -102,10 +86,9 @@ bool TProdEdit::lookupText()
 {
     if (!m_shell.books.isOpen())
         return false;
-    const TProdEditType type = isProduct() ? (m_undCons ? TProdEditType::petProdUnd : TProdEditType::petProduct) : m_type;
     ItemRef found;
     int package = 0;
-    switch (lookupItemText(m_shell.books, type, text().trimmed(), &found, &package)) {
+    switch (lookupItemText(m_shell.books, readType(), text().trimmed(), &found, &package)) {
     case ItemLookup::Found:
         if (found.Seq != m_item.Seq)
             take(found);
@@ -124,8 +107,6 @@ bool TProdEdit::lookupText()
 
 bool TProdEdit::search(const QString &codeText, const QString &nameText, bool startAtOnce)
 {
-    if (!m_shell.books.isOpen() || m_busy)
-        return false;
     InquiryCriteria c;
     c.source = InquiryCriteria::sourceOf(m_type);
     c.code = codeText;
@@ -133,12 +114,9 @@ bool TProdEdit::search(const QString &codeText, const QString &nameText, bool st
     c.allowInactive = m_allowInactive;
     c.stockFilter = m_stockFilter;
     c.undCons = m_undCons;
-    m_busy = true;
-    QPointer<TProdEdit> alive(this);
-    const QVector<InquiryRow> rows = TInqueryF::choose(m_shell, c, m_multiSelect, startAtOnce, window());
-    if (!alive)
+    QVector<InquiryRow> rows;
+    if (!choose(c, m_multiSelect, startAtOnce, &rows))
         return false;
-    m_busy = false;
     if (rows.isEmpty())
         return false;
     if (m_multiSelect) {
@@ -161,14 +139,13 @@ void TProdEdit::proposeNextCode()
 {
     if ((m_type != TProdEditType::petDiamond && !isProduct()) || !m_shell.books.isOpen())
         return;
-    const TProdEditType type = isProduct() ? (m_undCons ? TProdEditType::petProdUnd : TProdEditType::petProduct) : m_type;
-    const CodeProposal p = proposeNextItemCode(m_shell.books, type, text().trimmed());
+    const CodeProposal p = proposeNextItemCode(m_shell.books, readType(), text().trimmed());
     if (!p.found)
         return;
     const bool changed = m_item.Seq != 0;
     m_item = ItemRef();
     setText(p.code);
-    m_dirty = true;
+    setDirty(true);
     if (changed)
         emit itemChanged(0);
 }
@@ -180,8 +157,7 @@ bool TProdEdit::offerToAdd()
         return false;
     ItemRef found;
     int package = 0;
-    const TProdEditType type = m_undCons ? TProdEditType::petProdUnd : TProdEditType::petProduct;
-    if (lookupItemText(m_shell.books, type, code, &found, &package) == ItemLookup::Found && found.Code.compare(code, Qt::CaseInsensitive) == 0)
+    if (lookupItemText(m_shell.books, readType(), code, &found, &package) == ItemLookup::Found && found.Code.compare(code, Qt::CaseInsensitive) == 0)
         return false;
     if (!HasDocumentOpener(m_shell.books, DocumentKind::ProductCard))
         return false;
@@ -212,74 +188,23 @@ void TProdEdit::openStockInvoice()
         OpenDocument(m_shell.books, int(DocumentKind::Invoice), invoice);
 }
 
-void TProdEdit::resolveOnLeave()
+void TProdEdit::searchTyped(const QString &typed)
 {
-    if (m_busy)
-        return;
-    const QString typed = text().trimmed();
-    const bool typedNow = m_dirty;
-    m_dirty = false;
-    if (typed.isEmpty()) {
-        clearItem();
-        return;
-    }
-    if (m_showName && typedNow && !lookupText() && m_autoF2) {
-        QPointer<TProdEdit> alive(this);
-        if (!search(typed, QString(), true) && alive && m_item.Seq == 0)
-            search(QString(), typed, true);
-        if (!alive)
-            return;
-    }
-    refreshText();
-}
-
-void TProdEdit::focusInEvent(QFocusEvent *event)
-{
-    QLineEdit::focusInEvent(event);
-    if (m_busy)
-        return;
-    refreshText();
-    QTimer::singleShot(0, this, [this] {
-        if (hasFocus())
-            selectAll();
-    });
-}
-
-void TProdEdit::focusOutEvent(QFocusEvent *event)
-{
-    QLineEdit::focusOutEvent(event);
-    if (m_busy || !userLeaves(event))
-        return;
-    resolveOnLeave();
-    emit exited();
+    QPointer<TProdEdit> alive(this);
+    if (!search(typed, QString(), true) && alive && m_item.Seq == 0)
+        search(QString(), typed, true);
 }
 
 void TProdEdit::keyPressEvent(QKeyEvent *event)
 {
     const auto mods = event->modifiers() & ~Qt::KeypadModifier;
-    if (mods == Qt::NoModifier) {
-        switch (event->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            if (m_inGrid && m_autoF2) {
-                m_dirty = false;
-                if (!lookupText())
-                    search(text().trimmed(), QString(), true);
-            }
-            break;
-        case Qt::Key_F2: search(QString(), QString(), false); return;
-        case Qt::Key_F3: search(text().trimmed(), QString(), true); return;
-        case Qt::Key_F5: search(QString(), text().trimmed(), true); return;
-        case Qt::Key_F7: proposeNextCode(); return;
-        case Qt::Key_F8: offerToAdd(); return;
-        default: break;
-        }
+    if (mods == Qt::NoModifier && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && m_inGrid
+        && m_autoF2) {
+        setDirty(false);
+        if (!lookupText())
+            search(text().trimmed(), QString(), true);
     }
-    if (mods == Qt::ControlModifier && event->key() == Qt::Key_F) {
-        openItemCard();
-        return;
-    }
-    QLineEdit::keyPressEvent(event);
+    LookupEdit::keyPressEvent(event);
 }
 
 QMenu *TProdEdit::createPopup(QWidget *parent)
@@ -315,29 +240,19 @@ QMenu *TProdEdit::createPopup(QWidget *parent)
     return menu;
 }
 
-void TProdEdit::contextMenuEvent(QContextMenuEvent *event)
-{
-    QMenu *menu = createPopup(this);
-    menu->exec(event->globalPos());
-    delete menu;
-}
-
 // ---- grid cell --------------------------------------------------------------
 
 TOvcTCProdEdit::TOvcTCProdEdit(Shell &shell, QObject *parent)
-    : QStyledItemDelegate(parent)
-    , m_shell(shell)
+    : LookupCellDelegate(shell, parent)
     , m_prototype(std::make_unique<TProdEdit>(shell))
 {
 }
 
+TOvcTCProdEdit::~TOvcTCProdEdit() = default;
+
 QString TOvcTCProdEdit::displayText(const QVariant &value, const QLocale &) const
 {
-    const TProdEdit &p = *m_prototype;
-    TProdEditType type = p.ProdEditType();
-    if (type == TProdEditType::petProduct || type == TProdEditType::petProdUnd)
-        type = p.UndCons() ? TProdEditType::petProdUnd : TProdEditType::petProduct;
-    return itemDisplayText(m_shell.books, type, value.toInt(), p.ShowName());
+    return itemDisplayText(m_shell.books, m_prototype->readType(), value.toInt(), m_prototype->ShowName());
 }
 
 QWidget *TOvcTCProdEdit::createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const
@@ -346,75 +261,21 @@ QWidget *TOvcTCProdEdit::createEditor(QWidget *parent, const QStyleOptionViewIte
     const TProdEdit &p = *m_prototype;
     e->setProdEditType(p.ProdEditType());
     e->setUndCons(p.UndCons());
-    e->setShowName(p.ShowName());
     e->setMultiSelect(p.MultiSelect());
-    e->setAllowInactive(p.AllowInactive());
     e->setStockFilter(p.StockFilter());
-    e->setAutoF2(p.AutoF2());
-    e->setInGrid(true);
-    e->setFrame(false);
+    setUpCellEditor(e, p);
     connect(e, &TProdEdit::packageChosen, this, &TOvcTCProdEdit::packageChosen);
     connect(e, &TProdEdit::itemChosen, this, &TOvcTCProdEdit::itemChosen);
     return e;
 }
 
-void TOvcTCProdEdit::setEditorData(QWidget *editor, const QModelIndex &index) const
+bool TOvcTCProdEdit::resolveOnKey(LookupEdit *editor, QKeyEvent *key) const
 {
-    auto *e = static_cast<TProdEdit *>(editor);
-    const int seq = index.data(Qt::EditRole).toInt();
-    if (seq > 0)
-        e->setItem(seq);
-    else
-        e->clearItem();
-}
-
-void TOvcTCProdEdit::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
-{
-    model->setData(index, static_cast<TProdEdit *>(editor)->item(), Qt::EditRole);
-}
-
-void TOvcTCProdEdit::updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
-                                          const QModelIndex &) const
-{
-    editor->setGeometry(option.rect);
-}
-
-bool TOvcTCProdEdit::eventFilter(QObject *object, QEvent *event)
-{
-    auto *e = qobject_cast<TProdEdit *>(object);
-    if (!e)
-        return QStyledItemDelegate::eventFilter(object, event);
-    if (e->busy() && (event->type() == QEvent::FocusOut || event->type() == QEvent::KeyPress))
+    if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
         return false;
-    if (event->type() == QEvent::FocusOut && !userLeaves(static_cast<QFocusEvent *>(event)))
-        return false;
-    if (event->type() == QEvent::KeyPress) {
-        auto *k = static_cast<QKeyEvent *>(event);
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-            // The editor resolves first (and may search), then the grid moves on.
-            QPointer<TProdEdit> alive(e);
-            e->event(event);
-            if (!alive)
-                return true;
-        }
-        if ((k->key() == Qt::Key_Left && e->cursorPosition() > 0)
-            || (k->key() == Qt::Key_Right && e->cursorPosition() < e->text().size()))
-            return false;
-        if (k->key() == Qt::Key_Left || k->key() == Qt::Key_Right || k->key() == Qt::Key_Up
-            || k->key() == Qt::Key_Down) {
-            e->resolveOnLeave();
-            emit commitData(e);
-            emit closeEditor(e, QAbstractItemDelegate::NoHint);
-            return true;
-        }
-    }
-    if (event->type() == QEvent::FocusOut) {
-        QPointer<TProdEdit> alive(e);
-        e->resolveOnLeave();
-        if (!alive || e->busy())
-            return false;
-    }
-    return QStyledItemDelegate::eventFilter(object, event);
+    // The editor resolves first (and may search), then the grid moves on.
+    editor->event(key);
+    return true;
 }
 
 } // namespace orv

@@ -1,12 +1,6 @@
 #pragma once
 
-#include "accounts/Inquiry.h"
-#include "shell/ui/Shell.h"
-
-#include <QLineEdit>
-#include <QStyledItemDelegate>
-
-class QMenu;
+#include "LookupEdit.h"
 
 namespace orv {
 
@@ -14,7 +8,7 @@ namespace orv {
 // (finished or under construction) or a package, chosen by code, barcode or
 // the search window. Packages and multi-selections are handed to the
 // containing window through packageChosen and itemChosen.
-class TProdEdit : public QLineEdit {
+class TProdEdit : public LookupEdit {
     Q_OBJECT
 public:
     explicit TProdEdit(Shell &shell, QWidget *parent = nullptr);
@@ -28,20 +22,11 @@ public:
     void setProdKind(TProdKinds k) { m_prodKind = k; }
     bool UndCons() const { return m_undCons; }
     void setUndCons(bool on) { m_undCons = on; }
-    bool ShowName() const { return m_showName; }
-    void setShowName(bool on);
-    bool AutoF2() const { return m_autoF2; }
-    void setAutoF2(bool on) { m_autoF2 = on; }
-    bool AllowInactive() const { return m_allowInactive; }
-    void setAllowInactive(bool on) { m_allowInactive = on; }
     bool MultiSelect() const { return m_multiSelect; }
     void setMultiSelect(bool on) { m_multiSelect = on; }
     // stockfilter::None (100), OutOfStock (0), InStock (2), NotSold (3).
     int StockFilter() const { return m_stockFilter; }
     void setStockFilter(int f) { m_stockFilter = f; }
-    // Set by grid cells: Enter then resolves the text itself.
-    bool inGrid() const { return m_inGrid; }
-    void setInGrid(bool on) { m_inGrid = on; }
 
     QString Code() const { return m_item.Code; }
     // Second name in Arabic, else the first.
@@ -54,23 +39,24 @@ public:
     // under-construction state) clears too.
     void setItem(int seq);
     void clearItem();
-    void refreshText();
+    // The type the records are read as: a product's follows UndCons.
+    TProdEditType readType() const;
+    int value() const override { return m_item.Seq; }
+    void setValue(int seq) override { setItem(seq); }
+    void refreshText() override;
 
     // ---- what the keys and the popup do ----
     // True when the text found a record (or a package, handed on).
-    bool lookupText();
-    bool search(const QString &codeText, const QString &nameText, bool startAtOnce);
-    void proposeNextCode(); // diamond items and products
-    bool offerToAdd(); // products: "This item does not exists"
+    bool lookupText() override;
+    bool search(const QString &codeText, const QString &nameText, bool startAtOnce) override;
+    void proposeNextCode() override; // diamond items and products
+    bool offerToAdd() override; // products: "This item does not exists"
     void openItemCard();
     void openStockInvoice();
-    void resolveOnLeave();
-    bool busy() const { return m_busy; }
-    QMenu *createPopup(QWidget *parent);
+    QMenu *createPopup(QWidget *parent) override;
 
 signals:
     void itemChanged(int seq);
-    void exited();
     // A package chosen where single items are expected: the containing
     // window adds its products (flag: the package flag, 1).
     void packageChosen(int packageSeq, bool package);
@@ -78,41 +64,35 @@ signals:
     void itemChosen(int seq, bool package);
 
 protected:
-    void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
+    // The code first, then the name.
+    void searchTyped(const QString &typed) override;
+    void openCard() override { openItemCard(); }
+    // In a grid cell (inGrid) Enter resolves the text itself.
     void keyPressEvent(QKeyEvent *event) override;
-    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     void take(const ItemRef &item);
     void warnInactive();
     bool isProduct() const;
     DocumentKind cardKind() const;
-    QString t(const QString &text) const { return m_shell.tr(text); }
 
-    Shell &m_shell;
     TProdEditType m_type = TProdEditType::petProduct;
     TProdKinds m_prodKind = TProdKinds(pkbDiamond) | pkbGold;
     bool m_undCons = false;
-    bool m_showName = true;
-    bool m_autoF2 = true;
-    bool m_allowInactive = false;
     bool m_multiSelect = false;
     int m_stockFilter = stockfilter::None;
-    bool m_inGrid = false;
     ItemRef m_item;
-    bool m_busy = false;
-    bool m_dirty = false;
 };
 
 // Grid cell whose value (Qt::EditRole) is an item Seq of the prototype's
 // kind: painted as its display text, edited with a TProdEdit configured
 // like `prototype()`. The editor's packageChosen and itemChosen signals are
 // forwarded as the delegate's own, so the document window connects once.
-class TOvcTCProdEdit : public QStyledItemDelegate {
+class TOvcTCProdEdit : public LookupCellDelegate {
     Q_OBJECT
 public:
     TOvcTCProdEdit(Shell &shell, QObject *parent = nullptr);
+    ~TOvcTCProdEdit() override;
 
     // ShowName, ProdEditType, UndCons, MultiSelect, AllowInactive,
     // StockFilter, AutoF2.
@@ -121,20 +101,15 @@ public:
     QString displayText(const QVariant &value, const QLocale &locale) const override;
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                           const QModelIndex &index) const override;
-    void setEditorData(QWidget *editor, const QModelIndex &index) const override;
-    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
-    void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
-                              const QModelIndex &index) const override;
 
 signals:
     void packageChosen(int packageSeq, bool package);
     void itemChosen(int seq, bool package);
 
 protected:
-    bool eventFilter(QObject *object, QEvent *event) override;
+    bool resolveOnKey(LookupEdit *editor, QKeyEvent *key) const override;
 
 private:
-    Shell &m_shell;
     std::unique_ptr<TProdEdit> m_prototype;
 };
 

@@ -4,11 +4,10 @@
 #include "accounts/ui/AccEdit.h"
 #include "accounts/ui/EntryF.h"
 #include "posting/OpenDocument.h"
-#include "posting/PostingRecords.h"
+#include "reports/StatementDocument.h"
 #include "shell/Rights.h"
 #include "shell/ui/FormStyle.h"
 #include "shell/ui/WorkBitBtn.h"
-#include "store/Database.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -271,20 +270,7 @@ void TAccStateF::rowAction(int what)
             TEntryF::openEntry(shell(), src.entryNum);
         return;
     case raMovement:
-        if (src.moveType == int(DocumentKind::GoldHandOut) || src.moveType == int(DocumentKind::StonesOut)) {
-            // These open by the product's code.
-            QVariantList row;
-            Database &db = books().db();
-            if (db.queryRow(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-                                .arg(db.quote(QStringLiteral("Code")), db.quote(QStringLiteral("FilePrd")),
-                                     db.quote(QStringLiteral("Seq"))),
-                            {src.moveSeq}, &row) &&
-                !row.isEmpty())
-                OpenDocument(books(), src.moveType, row.first().toString());
-            return;
-        }
-        if (src.moveType != int(DocumentKind::HandEntry))
-            OpenDocument(books(), src.moveType, src.moveSeq);
+        OpenStatementMovement(books(), src);
         return;
     default:
         return;

@@ -2,6 +2,7 @@
 
 #include "FormStyle.h"
 #include "shell/Rights.h"
+#include "shell/SaveChanges.h"
 
 #include <QAbstractSpinBox>
 #include <QCheckBox>
@@ -197,7 +198,7 @@ void TCardForm::setRecordShown(bool shown)
 void TCardForm::showCurrent()
 {
     m_seq = m_table->currentSeq();
-    readRecord(m_table->cursor());
+    readRecord(m_table->current());
     snapshot();
     setRecordShown(m_seq != 0);
 }
@@ -217,16 +218,8 @@ bool TCardForm::checkPendingChanges()
 {
     if (!isModified())
         return true;
-    switch (prompt().choice(t(QStringLiteral("Save changes ?")))) {
-    case Prompt::Answer::Yes:
-        // A new record is saved as "&Add" saves it; a shown one as "&Modify".
-        return m_seq != 0 ? modifyRecord() : addRecord();
-    case Prompt::Answer::No:
-        return true;
-    case Prompt::Answer::Cancel:
-        break;
-    }
-    return false;
+    // A new record is saved as "&Add" saves it; a shown one as "&Modify".
+    return AskSaveChanges(books(), [this] { return m_seq != 0 ? modifyRecord() : addRecord(); });
 }
 
 bool TCardForm::navigate(CardTable::Move move)
@@ -276,7 +269,7 @@ bool TCardForm::addRecord()
         return false;
     if (!validateKey(true))
         return false;
-    if (!m_table->add([this](Cursor &c) { return writeRecord(c); }))
+    if (!m_table->add([this](CardRecord &r) { return writeRecord(r); }))
         return false;
     startNew();
     return true;
@@ -290,7 +283,7 @@ bool TCardForm::modifyRecord()
         return false;
     if (!validateKey(false))
         return false;
-    if (!m_table->modify(m_seq, [this](Cursor &c) { return writeRecord(c); }))
+    if (!m_table->modify(m_seq, [this](CardRecord &r) { return writeRecord(r); }))
         return false;
     showCurrent();
     return true;
@@ -335,9 +328,9 @@ void TCardForm::moveFocus(QWidget *from, bool forward)
     }
 }
 
-bool TCardForm::navigationKey(QKeyEvent *key)
+bool TCardForm::navigationKey(QKeyEvent *key, Qt::KeyboardModifier modifier)
 {
-    if (key->modifiers() != Qt::AltModifier && key->modifiers() != (Qt::AltModifier | Qt::KeypadModifier))
+    if ((key->modifiers() & ~Qt::KeypadModifier) != modifier)
         return false;
     switch (key->key()) {
     case Qt::Key_Down: navigate(CardTable::Move::First); return true;
@@ -350,7 +343,7 @@ bool TCardForm::navigationKey(QKeyEvent *key)
 
 void TCardForm::keyPressEvent(QKeyEvent *event)
 {
-    if (!navigationKey(event))
+    if (!navigationKey(event, Qt::AltModifier))
         TDefForm::keyPressEvent(event);
 }
 
@@ -359,7 +352,7 @@ bool TCardForm::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         // Before the field: a combo box would open its list on Alt+Down.
-        if (navigationKey(key))
+        if (navigationKey(key, Qt::AltModifier))
             return true;
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
             && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {

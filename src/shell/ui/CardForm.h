@@ -81,8 +81,8 @@ protected:
     // Empties every registered field; cards add their defaults in setDefaults().
     virtual void clearFields();
     virtual void setDefaults() {}
-    virtual void readRecord(const Cursor &cursor) = 0;
-    virtual bool writeRecord(Cursor &cursor) = 0;
+    virtual void readRecord(const CardRecord &record) = 0;
+    virtual bool writeRecord(CardRecord &record) = 0;
     // The card's own checks after the key checks; shows its own message.
     virtual bool validate(bool adding)
     {
@@ -94,14 +94,15 @@ protected:
 
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    // The arrows with the modifier walk the records: Down First, Left Prior,
+    // Right Next, Up Last. True when the key was one of them.
+    bool navigationKey(QKeyEvent *key, Qt::KeyboardModifier modifier);
 
     static QVariant fieldValue(const QWidget *field);
     static void clearField(QWidget *field);
 
 private:
     bool ensureTable();
-    // Alt+Down First, Alt+Left Prior, Alt+Right Next, Alt+Up Last.
-    bool navigationKey(QKeyEvent *key);
     bool validateKey(bool adding);
     void showCurrent();
     void startNew();

@@ -4,6 +4,7 @@
 #include "LangDicF.h"
 #include "WorkBitBtn.h"
 #include "accounts/ui/AccEdit.h"
+#include "shell/Constants.h"
 #include "shell/Rights.h"
 #include "store/Codecs.h"
 
@@ -31,7 +32,7 @@ namespace orv {
 // ---- number cells ------------------------------------------------------------------
 
 TNumberDelegate::TNumberDelegate(int decimals, QObject *parent, double minimum, double maximum)
-    : QStyledItemDelegate(parent)
+    : LeftToRightDelegate(parent, Qt::AlignRight)
     , m_decimals(decimals)
     , m_min(minimum)
     , m_max(maximum)
@@ -43,13 +44,6 @@ QString TNumberDelegate::displayText(const QVariant &value, const QLocale &) con
     if (!value.isValid() || value.toString().isEmpty())
         return QString();
     return QString::number(value.toDouble(), 'f', m_decimals);
-}
-
-void TNumberDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
-{
-    QStyledItemDelegate::initStyleOption(option, index);
-    option->direction = Qt::LeftToRight;
-    option->displayAlignment = Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter;
 }
 
 QWidget *TNumberDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const
@@ -92,9 +86,26 @@ void showDictionaryEditor(Shell &shell, QWidget *parent)
     w->show();
 }
 
-namespace {
+void addSettingsButtons(TDefForm *window, QHBoxLayout *bar, TWorkBitBtn **ok, TWorkBitBtn **dictionary)
+{
+    *ok = new TWorkBitBtn(TWorkBtnType::btOk, window);
+    (*ok)->setObjectName(QStringLiteral("OkB"));
+    auto *exit = new TWorkBitBtn(TWorkBtnType::btClose, window);
+    exit->setObjectName(QStringLiteral("ExitB"));
+    *dictionary = new TWorkBitBtn(TWorkBtnType::btCustom, window);
+    (*dictionary)->setObjectName(QStringLiteral("DictionaryB"));
+    (*dictionary)->setText(QStringLiteral("Dictionary"));
+    for (TWorkBitBtn *b : {*ok, exit, *dictionary})
+        b->setAutoDefault(false);
+    bar->addWidget(*dictionary);
+    bar->addStretch();
+    bar->addWidget(*ok);
+    bar->addWidget(exit);
+    QObject::connect(*dictionary, &QPushButton::clicked, window,
+                     [window] { showDictionaryEditor(window->shell(), window); });
+}
 
-QTableWidget *makeGrid(QWidget *parent, const char *name, int rows, const QStringList &headings)
+QTableWidget *settingsGrid(QWidget *parent, const char *name, int rows, const QStringList &headings)
 {
     auto *g = new QTableWidget(rows, int(headings.size()), parent);
     g->setObjectName(QString::fromLatin1(name));
@@ -104,6 +115,8 @@ QTableWidget *makeGrid(QWidget *parent, const char *name, int rows, const QStrin
     g->horizontalHeader()->setStretchLastSection(true);
     return g;
 }
+
+namespace {
 
 QTableWidgetItem *textItem(const QString &text)
 {
@@ -179,21 +192,9 @@ TCurInpF::TCurInpF(Shell &shell, QWidget *parent)
         retail->hide();
     }
 
-    m_ok = new TWorkBitBtn(TWorkBtnType::btOk, this);
-    m_ok->setObjectName(QStringLiteral("OkB"));
-    auto *exit = new TWorkBitBtn(TWorkBtnType::btClose, this);
-    exit->setObjectName(QStringLiteral("ExitB"));
-    m_dictionary = new TWorkBitBtn(TWorkBtnType::btCustom, this);
-    m_dictionary->setObjectName(QStringLiteral("DictionaryB"));
-    m_dictionary->setText(QStringLiteral("Dictionary"));
-    for (TWorkBitBtn *b : {m_ok, exit, m_dictionary})
-        b->setAutoDefault(false);
     QHBoxLayout *bar = nullptr;
     QFrame *bottom = newButtonBar(&bar);
-    bar->addWidget(m_dictionary);
-    bar->addStretch();
-    bar->addWidget(m_ok);
-    bar->addWidget(exit);
+    addSettingsButtons(this, bar, &m_ok, &m_dictionary);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_pages, 1);
@@ -201,7 +202,6 @@ TCurInpF::TCurInpF(Shell &shell, QWidget *parent)
     resize(820, 560);
 
     connect(m_ok, &QPushButton::clicked, this, &TCurInpF::saveConstants);
-    connect(m_dictionary, &QPushButton::clicked, this, [this] { showDictionaryEditor(this->shell(), this); });
     connect(m_calc, &QPushButton::clicked, this, &TCurInpF::calcPrices);
 
     fillPages();
@@ -212,19 +212,12 @@ TCurInpF *TCurInpF::showConstants(Shell &shell, Page page)
 {
     if (!shell.books.isOpen() || !shell.books.hasRight(right::Constants))
         return nullptr;
-    TCurInpF *w = nullptr;
-    if (shell.mainWindow)
-        w = shell.mainWindow->findChild<TCurInpF *>(QString(), Qt::FindDirectChildrenOnly);
-    if (!w) {
-        w = new TCurInpF(shell);
-        w->setAttribute(Qt::WA_DeleteOnClose);
+    return showSingleWindow<TCurInpF>(shell, [&shell, page] {
+        auto *w = new TCurInpF(shell);
         if (QWidget *p = w->page(page))
             w->pages()->setCurrentWidget(p);
-    }
-    w->show();
-    w->raise();
-    w->activateWindow();
-    return w;
+        return w;
+    });
 }
 
 QWidget *TCurInpF::page(Page p) const
@@ -236,7 +229,7 @@ QWidget *TCurInpF::page(Page p) const
 QWidget *TCurInpF::buildCurrencyPage()
 {
     auto *page = new QWidget;
-    m_currencies = makeGrid(page, "CurrencyTbl", ConstantsBlock::kCurrencyCount,
+    m_currencies = settingsGrid(page, "CurrencyTbl", ConstantsBlock::kCurrencyCount,
                             {QStringLiteral("Currency"), QStringLiteral("Decimal"), QStringLiteral("Symbol"),
                              QStringLiteral("Begining Rate")});
     m_currencies->setItemDelegateForColumn(CurDecimal, new TNumberDelegate(0, m_currencies, 0, ConstantsBlock::kMaxCurrencyDecimals));
@@ -250,7 +243,7 @@ QWidget *TCurInpF::buildCurrencyPage()
 QWidget *TCurInpF::buildAccountsPage()
 {
     auto *page = new QWidget;
-    m_accounts = makeGrid(page, "AccountsTbl", kNamedDefaultAccounts, {QStringLiteral("Name"), QStringLiteral("Account")});
+    m_accounts = settingsGrid(page, "AccountsTbl", kNamedDefaultAccounts, {QStringLiteral("Name"), QStringLiteral("Account")});
     auto *cell = new TOvcTCAccNum(shell(), m_accounts);
     cell->prototype().setShowCode(false); // chosen by account number
     cell->prototype().setShowName(true);
@@ -267,7 +260,7 @@ QWidget *TCurInpF::buildStoresPage()
     m_storesCount = new QSpinBox(page);
     m_storesCount->setObjectName(QStringLiteral("StoresCountE"));
     m_storesCount->setRange(0, ConstantsBlock::kStoreCount);
-    m_stores = makeGrid(page, "StoresTbl", 0, {QStringLiteral("Name")});
+    m_stores = settingsGrid(page, "StoresTbl", 0, {QStringLiteral("Name")});
     auto *top = new QHBoxLayout;
     top->addWidget(new QLabel(QStringLiteral("Stores Count :"), page));
     top->addWidget(m_storesCount);
@@ -325,7 +318,7 @@ QWidget *TCurInpF::buildOptionsPage()
 QWidget *TCurInpF::buildCaratsPage()
 {
     auto *page = new QWidget;
-    m_carats = makeGrid(page, "CaratTbl", ConstantsBlock::kCaratCount,
+    m_carats = settingsGrid(page, "CaratTbl", ConstantsBlock::kCaratCount,
                         {QStringLiteral("Carat"), QStringLiteral("Count"), QStringLiteral("Start Price"),
                          QStringLiteral("Purchase Price"), QStringLiteral("Sale Price"), QStringLiteral("Main")});
     const int priceDecimals = m_work.CurrencyDecimals(0);
@@ -376,7 +369,7 @@ QWidget *TCurInpF::buildCaratsPage()
 QWidget *TCurInpF::buildWatchesPage()
 {
     auto *page = new QWidget;
-    m_watches = makeGrid(page, "WatchesTbl", ConstantsBlock::kTypeListCount, {QStringLiteral("Name")});
+    m_watches = settingsGrid(page, "WatchesTbl", ConstantsBlock::kTypeListCount, {QStringLiteral("Name")});
     (new QVBoxLayout(page))->addWidget(m_watches);
     return page;
 }
@@ -493,21 +486,9 @@ void TCurInpF::readCarats()
 void TCurInpF::readPages()
 {
     ConstantsBlock &b = m_work.block;
-    for (int i = 0; i < ConstantsBlock::kCurrencyCount; ++i) {
-        CurrencyRecord c = b.currency(i);
-        c.name = cellText(m_currencies, i, CurName);
-        if (c.name.isEmpty())
-            continue; // only named currencies are copied back
-        c.decimals = int(std::clamp(cellNumber(m_currencies, i, CurDecimal), 0.0, double(ConstantsBlock::kMaxCurrencyDecimals)));
-        c.symbol = cellText(m_currencies, i, CurSymbol);
-        c.beginRate = cellNumber(m_currencies, i, CurBeginRate);
-        // A new currency starts at its beginning rate, not at 0.
-        if (c.rate == 0)
-            c.rate = c.beginRate;
-        if (i == 0)
-            c.beginRate = c.rate = 1.0;
-        b.setCurrency(i, c);
-    }
+    for (int i = 0; i < ConstantsBlock::kCurrencyCount; ++i)
+        SetTypedCurrency(b, i, cellText(m_currencies, i, CurName), cellNumber(m_currencies, i, CurDecimal),
+                         cellText(m_currencies, i, CurSymbol), cellNumber(m_currencies, i, CurBeginRate));
     for (int i = 0; i < kNamedDefaultAccounts; ++i)
         b.setDefaultAccountAt(i, m_accounts->item(i, 1)->data(Qt::EditRole).toInt());
     m_work.StoresCount = m_storesCount->value();
@@ -546,10 +527,8 @@ bool TCurInpF::calcPrices()
 bool TCurInpF::saveConstants()
 {
     readPages();
-    Settings saved = m_work;
-    if (!saved.save(books().db(), prompt(), books().dataPath()))
+    if (!SaveConstants(books(), m_work))
         return false;
-    books().settings() = saved;
     accept();
     return true;
 }

@@ -1,14 +1,14 @@
 #pragma once
 
+#include "FormStyle.h"
 #include "LangForm.h"
 #include "store/Settings.h"
-
-#include <QStyledItemDelegate>
 
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QDoubleSpinBox;
+class QHBoxLayout;
 class QSpinBox;
 class QTabWidget;
 class QTableWidget;
@@ -18,8 +18,8 @@ namespace orv {
 class TWorkBitBtn;
 
 // A grid cell holding a number (Qt::EditRole double), shown and typed with
-// a fixed number of decimals.
-class TNumberDelegate : public QStyledItemDelegate {
+// a fixed number of decimals, left to right at the right edge.
+class TNumberDelegate : public style::LeftToRightDelegate {
     Q_OBJECT
 public:
     TNumberDelegate(int decimals, QObject *parent, double minimum = -1e15, double maximum = 1e15);
@@ -27,10 +27,6 @@ public:
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     void setEditorData(QWidget *editor, const QModelIndex &index) const override;
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
-
-protected:
-    // Digits read left to right and stand at the right edge in both languages.
-    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
 
 private:
     int m_decimals;
@@ -40,6 +36,11 @@ private:
 // The "Dictionary" button of the Constants and Options windows: the
 // dictionary editor, one for the run.
 void showDictionaryEditor(Shell &shell, QWidget *parent);
+// The bottom bar of the Constants and Options windows: "Dictionary" at the
+// start, "OK" and "Exit" at the end; *ok and *dictionary take the buttons.
+void addSettingsButtons(TDefForm *window, QHBoxLayout *bar, TWorkBitBtn **ok, TWorkBitBtn **dictionary);
+// A grid of the Constants and Options pages.
+QTableWidget *settingsGrid(QWidget *parent, const char *name, int rows, const QStringList &headings);
 
 // "Constants": the settings record's constant tables on pages, edited as a
 // copy; "OK" saves the copy as the folder's settings.

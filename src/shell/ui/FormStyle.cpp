@@ -1,7 +1,6 @@
 #include "FormStyle.h"
 
 #include <QAbstractItemView>
-#include <QStyledItemDelegate>
 #include <QVariant>
 #include <QWidget>
 
@@ -12,27 +11,29 @@ QString rgb(const QColor &c)
 {
     return QStringLiteral("rgb(%1,%2,%3)").arg(c.red()).arg(c.green()).arg(c.blue());
 }
-class LeftToRightDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-protected:
-    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        option->direction = Qt::LeftToRight;
-        option->displayAlignment = Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter;
-    }
-    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
-        if (editor)
-            editor->setLayoutDirection(Qt::LeftToRight);
-        return editor;
-    }
-};
-
 } // namespace
+
+LeftToRightDelegate::LeftToRightDelegate(QObject *parent, Qt::Alignment edge)
+    : QStyledItemDelegate(parent)
+    , m_edge(edge)
+{
+}
+
+void LeftToRightDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    option->direction = Qt::LeftToRight;
+    option->displayAlignment = m_edge | Qt::AlignAbsolute | Qt::AlignVCenter;
+}
+
+QWidget *LeftToRightDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                                           const QModelIndex &index) const
+{
+    QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+    if (editor)
+        editor->setLayoutDirection(Qt::LeftToRight);
+    return editor;
+}
 
 void setColumnLeftToRight(QAbstractItemView *view, int column)
 {

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFont>
 #include <QString>
+#include <QStyledItemDelegate>
 
 class QWidget;
 class QAbstractItemView;
@@ -40,8 +41,23 @@ QString formStyleSheet();
 QString sideBarStyleSheet();
 // The style sheet of a message box.
 QString messageStyleSheet();
-// Shows and edits one column of a view left-to-right (paths, numbers,
-// English texts) whatever the window's direction.
+// Cells shown and edited left-to-right (paths, numbers, English texts)
+// whatever the window's direction, standing at the given edge: numbers at
+// the right in both languages.
+class LeftToRightDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    explicit LeftToRightDelegate(QObject *parent, Qt::Alignment edge = Qt::AlignLeft);
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+private:
+    Qt::Alignment m_edge;
+};
+
+// One column of a view left-to-right, at the left edge.
 void setColumnLeftToRight(QAbstractItemView *view, int column);
 // "Tahoma", with the fonts that stand in for it where it is missing.
 QFont systemFont(int pointSize = 9, bool bold = false);

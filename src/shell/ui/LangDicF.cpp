@@ -2,6 +2,7 @@
 
 #include "FormStyle.h"
 #include "WorkBitBtn.h"
+#include "shell/SaveChanges.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -117,15 +118,7 @@ bool TLangDicF::canClose()
 {
     if (!isModified())
         return true;
-    switch (prompt().choice(t(QStringLiteral("Save changes ?")))) {
-    case Prompt::Answer::Yes:
-        return save();
-    case Prompt::Answer::No:
-        return true;
-    case Prompt::Answer::Cancel:
-        break;
-    }
-    return false;
+    return AskSaveChanges(books(), [this] { return save(); });
 }
 
 } // namespace orv

@@ -75,4 +75,20 @@ public slots:
     void done(int result) override;
 };
 
+// The one window of type W the main window holds, or a new one from make()
+// that is freed when it closes; shown and brought to the front.
+template <class W, class Make>
+W *showSingleWindow(Shell &shell, Make make)
+{
+    W *w = shell.mainWindow ? shell.mainWindow->template findChild<W *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    if (!w) {
+        w = make();
+        w->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    w->show();
+    w->raise();
+    w->activateWindow();
+    return w;
+}
+
 } // namespace orv

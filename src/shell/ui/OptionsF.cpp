@@ -30,19 +30,11 @@ namespace orv {
 
 namespace {
 
-const QStringList kNameFields = {QStringLiteral("AName"), QStringLiteral("EName")};
-const QStringList kCurFields = {QStringLiteral("EName"), QStringLiteral("AName"), QStringLiteral("Symbol"),
-                                QStringLiteral("ORate"), QStringLiteral("Decimal"), QStringLiteral("Index")};
 constexpr int kSpareRows = 1; // the empty row where a new one is typed
 
 QTableWidget *makeGrid(QWidget *parent, const char *name, const QStringList &headings)
 {
-    auto *g = new QTableWidget(0, int(headings.size()), parent);
-    g->setObjectName(QString::fromLatin1(name));
-    g->setHorizontalHeaderLabels(headings);
-    g->setAlternatingRowColors(true);
-    g->verticalHeader()->setDefaultSectionSize(22);
-    g->horizontalHeader()->setStretchLastSection(true);
+    QTableWidget *g = settingsGrid(parent, name, 0, headings);
     // Typing in the last row opens the next one.
     QObject::connect(g, &QTableWidget::itemChanged, g, [g](QTableWidgetItem *item) {
         if (item->row() == g->rowCount() - 1 && !item->text().trimmed().isEmpty())
@@ -88,11 +80,7 @@ TOptionsF::TOptionsF(Shell &shell, QWidget *parent)
 {
     setObjectName(QStringLiteral("OptionsF"));
     setWindowTitle(QStringLiteral("Options"));
-    if (books().isOpen()) {
-        ReadTableRows(books().db(), QStringLiteral("FileDiamShape"), kNameFields, &m_shapeRows);
-        ReadTableRows(books().db(), QStringLiteral("FileProdClass"), kNameFields, &m_classRows);
-        ReadTableRows(books().db(), QStringLiteral("FileCur"), kCurFields, &m_curRows);
-    }
+    ReadOptionTables(books(), &m_tables);
 
     m_side = new QListWidget(this);
     m_side->setObjectName(QStringLiteral("SideBar"));
@@ -109,21 +97,10 @@ TOptionsF::TOptionsF(Shell &shell, QWidget *parent)
     }
     connect(m_side, &QListWidget::currentRowChanged, m_stack, &QStackedWidget::setCurrentIndex);
 
-    m_ok = new TWorkBitBtn(TWorkBtnType::btOk, this);
-    m_ok->setObjectName(QStringLiteral("OkB"));
-    auto *exit = new TWorkBitBtn(TWorkBtnType::btClose, this);
-    exit->setObjectName(QStringLiteral("ExitB"));
-    auto *dictionary = new TWorkBitBtn(TWorkBtnType::btCustom, this);
-    dictionary->setObjectName(QStringLiteral("DictionaryB"));
-    dictionary->setText(QStringLiteral("Dictionary"));
-    for (TWorkBitBtn *b : {m_ok, exit, dictionary})
-        b->setAutoDefault(false);
     QHBoxLayout *bar = nullptr;
     QFrame *bottom = newButtonBar(&bar);
-    bar->addWidget(dictionary);
-    bar->addStretch();
-    bar->addWidget(m_ok);
-    bar->addWidget(exit);
+    TWorkBitBtn *dictionary = nullptr;
+    addSettingsButtons(this, bar, &m_ok, &dictionary);
 
     auto *body = new QHBoxLayout;
     body->addWidget(m_side);
@@ -134,7 +111,6 @@ TOptionsF::TOptionsF(Shell &shell, QWidget *parent)
     resize(1000, 560);
 
     connect(m_ok, &QPushButton::clicked, this, &TOptionsF::saveOptions);
-    connect(dictionary, &QPushButton::clicked, this, [this] { showDictionaryEditor(this->shell(), this); });
 
     fillPages();
     showPage(Page::Metals);
@@ -145,17 +121,7 @@ TOptionsF *TOptionsF::showOptions(Shell &shell)
 {
     if (!shell.books.isOpen() || !shell.books.hasRight(right::Constants))
         return nullptr;
-    TOptionsF *w = nullptr;
-    if (shell.mainWindow)
-        w = shell.mainWindow->findChild<TOptionsF *>(QString(), Qt::FindDirectChildrenOnly);
-    if (!w) {
-        w = new TOptionsF(shell);
-        w->setAttribute(Qt::WA_DeleteOnClose);
-    }
-    w->show();
-    w->raise();
-    w->activateWindow();
-    return w;
+    return showSingleWindow<TOptionsF>(shell, [&shell] { return new TOptionsF(shell); });
 }
 
 void TOptionsF::showPage(Page page)
@@ -331,9 +297,9 @@ void TOptionsF::readGrid(QTableWidget *grid, TableRows &rows)
 
 void TOptionsF::fillPages()
 {
-    fillGrid(m_shapes, m_shapeRows);
-    fillGrid(m_classes, m_classRows);
-    fillGrid(m_curList, m_curRows);
+    fillGrid(m_shapes, m_tables.shapes);
+    fillGrid(m_classes, m_tables.classes);
+    fillGrid(m_curList, m_tables.currencies);
 }
 
 bool TOptionsF::saveOptions()
@@ -354,11 +320,10 @@ bool TOptionsF::saveOptions()
     m_work.PriceDecimal = m_priceDecimal->value();
     b.setDisableGoldAccounting(m_disableGold->isChecked());
 
-    readGrid(m_shapes, m_shapeRows);
-    readGrid(m_classes, m_classRows);
-    readGrid(m_curList, m_curRows);
-    QVector<TableRows> tables{m_shapeRows, m_classRows, m_curRows};
-    if (!SaveSettingsAndTables(books(), m_work, tables))
+    readGrid(m_shapes, m_tables.shapes);
+    readGrid(m_classes, m_tables.classes);
+    readGrid(m_curList, m_tables.currencies);
+    if (!SaveOptions(books(), m_work, m_tables))
         return false;
     if (auto *main = qobject_cast<TZT_MainF *>(shell().mainWindow.data()))
         main->applyRights(); // the side bar follows "Disable Gold Accounting"

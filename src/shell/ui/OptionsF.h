@@ -1,7 +1,7 @@
 #pragma once
 
 #include "LangForm.h"
-#include "shell/BooksTables.h"
+#include "shell/Options.h"
 #include "store/Settings.h"
 
 class QCheckBox;
@@ -66,7 +66,7 @@ private:
     void readGrid(QTableWidget *grid, TableRows &rows);
 
     Settings m_work;
-    TableRows m_shapeRows, m_classRows, m_curRows;
+    OptionTables m_tables;
     QListWidget *m_side = nullptr;
     QStackedWidget *m_stack = nullptr;
     QTableWidget *m_shapes = nullptr;
