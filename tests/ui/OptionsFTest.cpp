@@ -3,6 +3,7 @@
 #include "shell/ui/OptionsF.h"
 #include "shell/ui/WorkBitBtn.h"
 #include "shell/ui/ZT_MainF.h"
+#include "shell/BooksTables.h"
 #include "store/ConstantTables.h"
 #include "store/Cursor.h"
 #include "UiSupport.h"
