@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace orv {
 
@@ -39,6 +40,16 @@ bool toNumber(const QVariant &value, double *out)
     bool ok = false;
     *out = text.toDouble(&ok);
     return ok && std::isfinite(*out);
+}
+
+QVector<TEntryRec> storedLines(Books &books, int number)
+{
+    QVector<TEntryRec> out;
+    Cursor c(books.db(), kFileEnt, QStringLiteral("NumIdx"));
+    if (c.open())
+        for (bool on = c.setRange({number}, {number}); on; on = c.next())
+            out << entryFromCursor(c);
+    return out;
 }
 
 } // namespace
@@ -405,6 +416,12 @@ QVector<TEntryRec> EntryInput::records() const
 
 // ---- reading -------------------------------------------------------------------------------
 
+int EntryInput::nextNumber() const
+{
+    const int greatest = greatestNumber();
+    return greatest == std::numeric_limits<int>::max() ? 0 : std::max(greatest, 0) + 1;
+}
+
 int EntryInput::greatestNumber() const
 {
     if (!m_books.isOpen())
@@ -427,6 +444,7 @@ bool EntryInput::load(int number)
         found << entryFromCursor(c);
     if (found.isEmpty())
         return false;
+    m_loadedLines = found;
     found.resize(std::min<int>(found.size(), kLines));
 
     // The header first: its currency change hands every line the header's
@@ -472,13 +490,14 @@ bool EntryInput::load(int number)
 
 void EntryInput::startNew()
 {
-    m_number = greatestNumber() + 1;
+    m_number = nextNumber();
     m_date = m_books.today();
     m_currency = 0;
     m_rate = 1;
     clearLines();
     m_loaded = false;
     m_loadedNumber = 0;
+    m_loadedLines.clear();
     m_moveEntry = false;
     m_moveType = 0;
     m_moveSeq = 0;
@@ -503,15 +522,24 @@ bool EntryInput::checkBeforeSave(bool adding)
         return false;
     }
     if (m_number <= 0) {
-        prompt.error(m_books.tr(QStringLiteral("Please Check Entry :")) + QLatin1Char(' ') + QString::number(m_number));
+        if (greatestNumber() == std::numeric_limits<int>::max())
+            prompt.error(numbersUsedUpText(m_books, QStringLiteral("entries")));
+        else
+            prompt.error(m_books.tr(QStringLiteral("Please Check Entry :")) + QLatin1Char(' ')
+                         + QString::number(m_number));
         return false;
     }
+    for (const TEntryRec &r : records())
+        if (const QString m = CheckEntryLine(m_books, r); !m.isEmpty()) {
+            prompt.error(m);
+            return false;
+        }
     // Modify under another number must not join an entry that exists.
     const bool taken = adding || m_number != m_loadedNumber;
     if (taken && EntryExists(m_books, m_number)) {
         prompt.error(m_books.tr(QStringLiteral("This record already exists !!")));
         if (adding && m_number != kOpeningEntry)
-            m_number = greatestNumber() + 1;
+            m_number = nextNumber();
         return false;
     }
     return true;
@@ -522,6 +550,22 @@ bool EntryInput::save(bool adding)
     PostingUnit unit(m_books);
     if (unit.begin() != SaveStart::Started)
         return false;
+    // Decided again under the save lock: another station may have saved
+    // since the entry was loaded or its number proposed.
+    if (!adding && storedLines(m_books, m_loadedNumber) != m_loadedLines) {
+        m_books.prompt().error(m_books.tr(QLatin1String(kModifiedElsewhereText)));
+        unit.cancel();
+        return false;
+    }
+    const int wanted = m_number;
+    if (adding && m_number != kOpeningEntry && EntryExists(m_books, m_number)) {
+        const int next = NewEntryNumber(m_books);
+        if (next == 0) {
+            unit.cancel();
+            return false;
+        }
+        m_number = next;
+    }
     if (!adding && !DeleteEntry(m_books, m_loadedNumber, false)) {
         // The opening entry's question answered No is a refusal, not a fault.
         if (m_loadedNumber == kOpeningEntry)
@@ -543,8 +587,12 @@ bool EntryInput::save(bool adding)
         unit.cancel();
         return false;
     }
-    if (!unit.commit())
+    if (!unit.commit()) {
+        m_number = wanted;
         return false;
+    }
+    if (m_number != wanted)
+        m_books.prompt().information(numberTakenText(m_books, wanted, m_number));
     startNew();
     return true;
 }
@@ -565,37 +613,51 @@ bool EntryInput::modify()
     return checkBeforeSave(false) && save(false);
 }
 
-bool EntryInput::sourceExists() const
+namespace {
+
+// A movement entry stays while the invoice or product it came from exists.
+bool movementEntryLocked(Books &books, int entryNum)
 {
+    Cursor lines(books.db(), kFileEnt, QStringLiteral("NumIdx"));
+    if (!lines.open() || !lines.findKey({entryNum}) || !lines.asBool(QStringLiteral("MoveEntry")))
+        return false;
+    const int type = lines.asInt(QStringLiteral("MoveType"));
     QString table;
-    if (m_moveType == int(DocumentKind::GoldHandOut))
+    if (type == int(DocumentKind::GoldHandOut))
         table = QStringLiteral("FilePrd");
-    else if (m_moveType == int(DocumentKind::Invoice))
+    else if (type == int(DocumentKind::Invoice))
         table = QStringLiteral("FileInvH");
     else
         return true;
-    Cursor c(m_books.db(), table, QStringLiteral("SeqIdx"));
-    return !c.open() || c.findKey({m_moveSeq});
+    Cursor sources(books.db(), table, QStringLiteral("SeqIdx"));
+    return !sources.open() || sources.findKey({lines.asInt(QStringLiteral("MoveSeq"))});
+}
+
+} // namespace
+
+bool DeleteEntryDocument(Books &books, int entryNum, bool ask)
+{
+    if (!requireRight(books, right::deleteOf(right::Entry)))
+        return false;
+    if (movementEntryLocked(books, entryNum)) {
+        books.prompt().error(books.tr(QStringLiteral("This is movement entry, cannot be deleted.")));
+        return false;
+    }
+    PostingUnit unit(books);
+    if (unit.begin() != SaveStart::Started)
+        return false;
+    if (!DeleteEntry(books, entryNum, ask)) {
+        unit.cancel();
+        return false;
+    }
+    return unit.commit();
 }
 
 bool EntryInput::remove()
 {
-    if (!requireRight(m_books, right::deleteOf(right::Entry)))
-        return false;
     if (!m_loaded)
         return false;
-    if (m_moveEntry && sourceExists()) {
-        m_books.prompt().error(m_books.tr(QStringLiteral("This is movement entry, cannot be deleted.")));
-        return false;
-    }
-    PostingUnit unit(m_books);
-    if (unit.begin() != SaveStart::Started)
-        return false;
-    if (!DeleteEntry(m_books, m_loadedNumber, true)) {
-        unit.cancel();
-        return false;
-    }
-    if (!unit.commit())
+    if (!DeleteEntryDocument(m_books, m_loadedNumber, true))
         return false;
     startNew();
     return true;

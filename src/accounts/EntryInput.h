@@ -10,6 +10,14 @@ namespace orv {
 
 class Books;
 
+// Deletes a whole entry as the entry window's Delete does, in one save
+// transaction: needs the Entry delete right; a movement entry goes only once
+// the invoice or product it came from is gone ("This is movement entry,
+// cannot be deleted."); with ask "Are you sure Delete ?" must be confirmed,
+// and the opening entry always asks its own question. False on a refusal
+// (said through the prompt) or a failed save.
+bool DeleteEntryDocument(Books &books, int entryNum, bool ask);
+
 // One line of the entry window's grid.
 struct EntryLine {
     double Debit = 0;
@@ -129,6 +137,8 @@ public:
     QVector<TEntryRec> records() const;
     // The greatest entry number in FileEnt (0 when empty).
     int greatestNumber() const;
+    // The greatest number + 1; 0 when the greatest is the largest there is.
+    int nextNumber() const;
 
 private:
     void clearLines();
@@ -137,7 +147,6 @@ private:
     double goldRate(double carat) const;
     bool checkBeforeSave(bool adding);
     bool save(bool adding);
-    bool sourceExists() const;
     void snapshot();
 
     Books &m_books;
@@ -152,6 +161,8 @@ private:
     double m_imbalance = 0;
     bool m_loaded = false;
     int m_loadedNumber = 0;
+    // The stored lines as loaded: a modify goes ahead only while they are.
+    QVector<TEntryRec> m_loadedLines;
     bool m_moveEntry = false;
     int m_moveType = 0;
     int m_moveSeq = 0;

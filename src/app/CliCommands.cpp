@@ -66,13 +66,7 @@ bool openExisting(const QString &folder, Database &db, QString *error)
                      .arg(QDir::toNativeSeparators(folder), QLatin1String(ConnectionInfo::kSqliteFileName));
         return false;
     }
-    if (!db.open(info, error))
-        return false;
-    if (db.holdsForeignTables(error)) {
-        *error = QStringLiteral("%1 is not an Orvanel data folder: %2").arg(QDir::toNativeSeparators(folder), *error);
-        return false;
-    }
-    return true;
+    return db.open(info, OpenMode::ReadOnly, error);
 }
 
 void printTables(Database &db)
@@ -312,8 +306,10 @@ int cmdSettings(const QStringList &args)
     }
     ConsolePrompt prompt;
     DataFolder df(prompt);
+    DataFolder::Options options;
+    options.mode = args.size() == 2 ? OpenMode::Existing : OpenMode::ReadOnly;
     QString error;
-    if (!df.open(args[0], &error))
+    if (!df.open(args[0], options, &error))
         return fail(error);
     Settings settings;
     if (!settings.load(df.db(), df.dataPath(), &error))

@@ -129,33 +129,8 @@ public:
     void whole(const char *name, int *out, qint64 lo, qint64 hi) { integer(name, out, lo, hi); }
     void flag(const char *name, bool *out) { boolean(name, out); }
 
-    // A partial account by Seq (a number) or by code (a text).
-    void account(const char *name, int *out)
-    {
-        const QJsonValue v = value(name);
-        if (v.isUndefined() || v.isNull())
-            return;
-        TAccRec acc;
-        if (v.isString()) {
-            *out = 0;
-            if (v.toString().isEmpty())
-                return;
-            if (!FindAccountByCode(m_books, v.toString(), &acc))
-                return bad(name, QStringLiteral("names no account: no account has the code %1").arg(v.toString()));
-        } else {
-            int seq = 0;
-            whole(name, &seq, 0, kMaxInt);
-            *out = seq;
-            if (seq == 0 || !ok())
-                return;
-            if (!ReadAccount(m_books, seq, &acc))
-                return bad(name, QStringLiteral("names no account: no account has the Seq %1").arg(seq));
-        }
-        if (acc.isMain())
-            return bad(name, QStringLiteral("names the main account %1: only partial accounts take documents")
-                                 .arg(acc.Code));
-        *out = acc.Seq;
-    }
+    // Documents take partial accounts only.
+    void account(const char *name, int *out) { JsonReader::account(name, out, Accounts::PartialOnly); }
     // A gold card (items type 0), diamond card (1), product (2) or product
     // under construction (3), by Seq or by code.
     void item(const char *name, int itemsType, int *out)
@@ -211,19 +186,6 @@ bool readAnswers(const QJsonObject &doc, QStringList *out, QString *error)
 bool validCurrency(Books &books, int cur)
 {
     return cur == 0 || !books.settings().block.currencyName(cur).isEmpty();
-}
-
-// The first partial account of a settings row (its first child when the row
-// names a main account), as the windows preset the cash box.
-int firstPartial(Books &books, int seq)
-{
-    TAccRec acc;
-    for (int depth = 0; depth < 16 && seq != 0 && ReadAccount(books, seq, &acc); ++depth) {
-        if (!acc.isMain())
-            return seq;
-        seq = acc.children().value(0);
-    }
-    return 0;
 }
 
 int storeLimit(Books &books) { return qMax(1, books.settings().StoresCount) - 1; }
@@ -351,27 +313,16 @@ int postInvoice(Books &books, const QJsonObject &doc)
         return fail(r.error());
 
     h.Date = toDateTimeDouble(date);
-    h.Num = NextInvoiceNumber(books, h.Kind);
+    SetNewInvoiceDefaults(books, h);
     r.whole("Num", &h.Num, 1, kMaxInt);
     r.text("AccName", &h.AccName, 50);
     r.text("Remarks", &h.Remarks, 50);
-    h.Rate = h.Cur == 0 ? 1 : RateAtDate(books, h.Cur, date);
     if (h.Cur != 0)
         r.number("Rate", &h.Rate);
     if (h.Rate == 0)
         h.Rate = 1;
-    h.Rate2 = RateAtDate(books, books.settings().ProdCostCur, date);
     r.number("Rate2", &h.Rate2);
-    const ConstantsBlock &block = books.settings().block;
     if (entry) {
-        const bool purchaseSide = h.Kind == int(InvoiceKind::Purchase) || h.Kind == int(InvoiceKind::PurchaseReturn)
-            || h.Kind == int(InvoiceKind::In);
-        h.InvAcc = DefaultInvoiceAccount(books, h.Kind, h.ItemsType);
-        h.DisAcc = block.defaultAccount(purchaseSide ? DefaultAccount::PurchaseDiscount
-                                                     : DefaultAccount::SalesDiscount);
-        h.CashAcc = firstPartial(books, block.defaultAccount(DefaultAccount::Cash));
-        h.GDis_Acc = block.defaultAccount(DefaultAccount::GoldDiscount);
-        h.WDis_Acc = block.defaultAccount(DefaultAccount::WageDiscount);
         r.account("AccSeq", &h.AccSeq);
         r.account("InvAcc", &h.InvAcc);
         r.account("DisAcc", &h.DisAcc);
@@ -461,15 +412,17 @@ int postPayment(Books &books, const QJsonObject &doc)
         return fail(r.error());
     const int storedSeq = r.has("Num") ? FindPayment(books, p.AType, p.Num) : 0;
     const bool modify = storedSeq != 0;
+    TPayRec loaded;
     if (modify) {
         ReadPayment(books, storedSeq, &p);
+        loaded = p;
     } else {
         if (!r.has("Date"))
             return fail(QStringLiteral("Date is missing: a payment needs its date, written YYYY-MM-DD"));
-        if (!r.has("Num"))
-            p.Num = NextPaymentNumber(books, p.AType);
-        p.CashAcc = firstPartial(books, books.settings().block.defaultAccount(DefaultAccount::Cash));
-        p.Rate = 1;
+        const int num = p.Num;
+        p = NewPayment(books, p.AType);
+        if (r.has("Num"))
+            p.Num = num;
     }
     QDate date = dateFromDouble(p.Date);
     r.date("Date", &date);
@@ -491,8 +444,6 @@ int postPayment(Books &books, const QJsonObject &doc)
         r.number("Weight", &p.Weight);
         if (!r.ok())
             return fail(r.error());
-        if (p.GoldSeq == 0)
-            return fail(QStringLiteral("GoldSeq is missing: a gold payment names its gold card by Seq or code"));
         TGoldRec g;
         ReadGold(books, p.GoldSeq, &g);
         if (!r.has("Carat") && (!modify || p.Carat == 0))
@@ -522,17 +473,10 @@ int postPayment(Books &books, const QJsonObject &doc)
         if (p.CashKind) {
             r.number("RecWeight", &p.RecWeight);
             r.number("Carat", &p.Carat);
-            bool known = false;
-            for (int i = 0; i < ConstantsBlock::kCaratCount && !known; ++i)
-                known = p.Carat != 0 && books.settings().block.caratFactor(i) == p.Carat;
-            if (r.ok() && !known)
-                return fail(QStringLiteral("Carat must be the factor (Count) of a carat of the carat table"));
         } else {
             r.refuse("RecWeight", QStringLiteral("has no place unless CashKind is true"));
             p.RecWeight = 0;
         }
-        if (r.ok() && p.CashAcc == 0)
-            return fail(QStringLiteral("CashAcc is missing: a cash payment names its cash box account"));
     }
     QStringList answers;
     QString error;
@@ -544,8 +488,7 @@ int postPayment(Books &books, const QJsonObject &doc)
     AnswerPrompt prompt(answers);
     PromptSwap swap(books, prompt);
     try {
-        PostingUnit unit(books);
-        if (unit.begin() != SaveStart::Started || !SavePayment(books, p, modify, storedSeq) || !unit.commit())
+        if (!SavePaymentDocument(books, p, modify ? &loaded : nullptr))
             return 1;
     } catch (const Unanswered &u) {
         return fail(QStringLiteral("Not saved: the question \"%1\" needs an answer (%2)").arg(u.question, u.why));
@@ -581,8 +524,7 @@ int deleteInvoiceOrPayment(Books &books, const QString &what, const QString &seq
     TPayRec p;
     if (!ReadPayment(books, seq, &p))
         return fail(QStringLiteral("There is no payment with the Seq %1").arg(seq));
-    PostingUnit unit(books);
-    if (unit.begin() != SaveStart::Started || !DeletePayment(books, seq) || !unit.commit())
+    if (!DeletePaymentDocument(books, seq))
         return 1;
     print({{QStringLiteral("document"), QStringLiteral("payment")},
            {QStringLiteral("action"), QStringLiteral("deleted")},

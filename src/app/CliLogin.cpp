@@ -104,9 +104,10 @@ Folder openFolder(const QString &folder, Database &db, QString *error)
     ConnectionInfo info;
     if (!ConnectionInfo::forFolder(folder, &info, error))
         return Folder::Failed;
-    if (info.backend == Backend::SQLite && !QFileInfo::exists(info.sqliteFile))
-        return Folder::New;
-    return db.open(info, error) ? Folder::Open : Folder::Failed;
+    // Read-only: the login check never creates or changes a store.
+    if (db.open(info, OpenMode::ReadOnly, error))
+        return Folder::Open;
+    return db.missingStore() ? Folder::New : Folder::Failed;
 }
 
 QStringList positional(const QStringList &args)

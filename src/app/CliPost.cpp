@@ -6,6 +6,7 @@
 #include "CliStock.h"
 
 #include "accounts/AccountSave.h"
+#include "accounts/EntryInput.h"
 #include "invoices/Invoice.h"
 #include "posting/AccountBalances.h"
 #include "posting/Entries.h"
@@ -79,8 +80,9 @@ private:
 
 } // namespace
 
-bool openBooks(Books &books, const QString &folder, bool create, QString *error)
+bool openBooks(Books &books, const QString &folder, OpenMode mode, QString *error)
 {
+    const bool create = mode == OpenMode::Create;
     if (!QFileInfo(folder).isDir() && !(create && QDir().mkpath(folder))) {
         *error = QStringLiteral("%1 is not a folder").arg(QDir::toNativeSeparators(folder));
         return false;
@@ -93,7 +95,9 @@ bool openBooks(Books &books, const QString &folder, bool create, QString *error)
                      .arg(QDir::toNativeSeparators(folder), QLatin1String(ConnectionInfo::kSqliteFileName));
         return false;
     }
-    return books.open(folder, error) && books.loadSettings(false, error) && useLogin(books, folder, error);
+    DataFolder::Options options;
+    options.mode = mode;
+    return books.open(folder, options, error) && books.loadSettings(false, error) && useLogin(books, folder, error);
 }
 
 namespace {
@@ -256,46 +260,17 @@ int postEntry(Books &books, const QJsonObject &doc)
     return 0;
 }
 
-// A movement entry goes only with its document: once an invoice or product
-// it came from is gone.
-bool movementEntryLocked(Books &books, int entryNum)
-{
-    Cursor lines(books.db(), QStringLiteral("FileEnt"), QStringLiteral("NumIdx"));
-    if (!lines.open() || !lines.findKey({entryNum}) || !lines.asBool(QStringLiteral("MoveEntry")))
-        return false;
-    const int type = lines.asInt(QStringLiteral("MoveType"));
-    const int source = lines.asInt(QStringLiteral("MoveSeq"));
-    QString table;
-    if (type == int(DocumentKind::GoldHandOut))
-        table = QStringLiteral("FilePrd");
-    else if (type == int(DocumentKind::Invoice))
-        table = QStringLiteral("FileInvH");
-    else
-        return true;
-    Cursor sources(books.db(), table, QStringLiteral("SeqIdx"));
-    return !sources.open() || sources.findKey({source});
-}
-
 int deleteEntry(Books &books, const QString &numberText, bool yes)
 {
     bool ok = false;
     const int number = numberText.toInt(&ok);
     if (!ok || number <= 0)
         return fail(QStringLiteral("The entry number must be a whole number above 0, not %1").arg(numberText));
-    if (!requireRight(books, right::deleteOf(right::Entry)))
-        return 1;
     if (!EntryExists(books, number))
         return fail(QStringLiteral("There is no entry %1").arg(number));
-    if (movementEntryLocked(books, number)) {
-        books.prompt().error(books.tr(QStringLiteral("This is movement entry, cannot be deleted.")));
-        return 1;
-    }
     if (number == kOpeningEntry && !yes)
         return fail(QStringLiteral("Entry 1 holds the opening balances: it is deleted only with --yes"));
-    PostingUnit unit(books);
-    if (unit.begin() != SaveStart::Started || !DeleteEntry(books, number, false))
-        return 1;
-    if (!unit.commit())
+    if (!DeleteEntryDocument(books, number, false))
         return 1;
     print({{QStringLiteral("document"), QStringLiteral("entry")},
            {QStringLiteral("action"), QStringLiteral("deleted")},
@@ -342,7 +317,7 @@ int cmdPost(const QStringList &args)
     CliPrompt prompt;
     Books books(prompt);
     QString error;
-    if (!openBooks(books, args[0], false, &error))
+    if (!openBooks(books, args[0], OpenMode::Existing, &error))
         return fail(error);
     if (kind == QLatin1String("invoice"))
         return postInvoice(books, doc);
@@ -366,7 +341,7 @@ int cmdDelete(const QStringList &args)
     prompt.setConfirmation(QStringLiteral("This entry for begining balance are you sure ?"), yes);
     Books books(prompt);
     QString error;
-    if (!openBooks(books, rest[0], false, &error))
+    if (!openBooks(books, rest[0], OpenMode::Existing, &error))
         return fail(error);
     if (rest[1] == QLatin1String("invoice") || rest[1] == QLatin1String("payment"))
         return deleteInvoiceOrPayment(books, rest[1], rest[2]);
@@ -421,7 +396,7 @@ int cmdGenerate(const QStringList &args)
     CliPrompt prompt;
     Books books(prompt);
     QString error;
-    if (!openBooks(books, args[0], true, &error))
+    if (!openBooks(books, args[0], OpenMode::Create, &error))
         return fail(error);
     QElapsedTimer timer;
     timer.start();

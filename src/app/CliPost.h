@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/Database.h"
+
 #include <QStringList>
 
 namespace orv {
@@ -10,7 +12,7 @@ namespace orv::cli {
 
 // Opens a data folder (creating it with create) with every right: the
 // command line is the administrator's tool. False with *error.
-bool openBooks(Books &books, const QString &folder, bool create, QString *error);
+bool openBooks(Books &books, const QString &folder, OpenMode mode, QString *error);
 
 // orvanel-cli post FOLDER FILE.json|-
 int cmdPost(const QStringList &args);

@@ -81,27 +81,36 @@ public:
             return bad(name, QStringLiteral("must be a date written YYYY-MM-DD"));
         *out = d;
     }
-    // An account by Seq (a number) or by code (a text); 0, "" or absent: none.
-    void account(const char *name, int *out)
+    // An account by Seq (a number) or by code (a text); 0 or "": none;
+    // absent: left as it is. Documents take partial accounts only.
+    enum class Accounts { Any, PartialOnly };
+    void account(const char *name, int *out, Accounts which = Accounts::Any)
     {
         const QJsonValue v = value(name);
-        *out = 0;
         if (v.isUndefined() || v.isNull())
             return;
         TAccRec acc;
         if (v.isString()) {
+            *out = 0;
             if (v.toString().isEmpty())
                 return;
             if (!FindAccountByCode(m_books, v.toString(), &acc))
                 return bad(name, QStringLiteral("names no account: no account has the code %1").arg(v.toString()));
-            *out = acc.Seq;
-            return;
+        } else {
+            int seq = 0;
+            integer(name, &seq, 0, std::numeric_limits<qint32>::max());
+            if (!ok())
+                return;
+            *out = seq;
+            if (seq == 0)
+                return;
+            if (!ReadAccount(m_books, seq, &acc))
+                return bad(name, QStringLiteral("names no account: no account has the Seq %1").arg(seq));
         }
-        int seq = 0;
-        integer(name, &seq, 0, std::numeric_limits<qint32>::max());
-        if (seq != 0 && !ReadAccount(m_books, seq, &acc))
-            return bad(name, QStringLiteral("names no account: no account has the Seq %1").arg(seq));
-        *out = seq;
+        if (which == Accounts::PartialOnly && acc.isMain())
+            return bad(name, QStringLiteral("names the main account %1: only partial accounts take documents")
+                                 .arg(acc.Code));
+        *out = acc.Seq;
     }
     // Every member must be one of `known`.
     void onlyKnown(const QStringList &known, const QStringList &refused = {})

@@ -145,7 +145,7 @@ int cmdReport(const QStringList &args)
     Books books(prompt);
     books.setLanguage(language);
     QString error;
-    if (!openBooks(books, args[0], false, &error))
+    if (!openBooks(books, args[0], OpenMode::ReadOnly, &error))
         return fail(error);
 
     StatementDefaults(books, &c);

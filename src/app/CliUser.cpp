@@ -72,7 +72,9 @@ int cmdUser(const QStringList &args)
 
     ConsolePrompt prompt;
     Books books(prompt);
-    if (!books.open(folder, &error) || !useLogin(books, folder, &error))
+    DataFolder::Options options;
+    options.mode = OpenMode::Existing;
+    if (!books.open(folder, options, &error) || !useLogin(books, folder, &error))
         return userFail(error);
     const bool existed = users::findUser(books, name, nullptr);
     const std::optional<Permissions> rights = allRights ? std::optional<Permissions>(fullPermissions()) : std::nullopt;

@@ -28,6 +28,10 @@ int NextInvoiceNumber(Books &books, int kind);
 int FindInvoice(Books &books, int kind, int num);
 // The kind's counter account from the settings' account list; 0 for kinds 6 and 8.
 int DefaultInvoiceAccount(Books &books, int kind, int itemsType);
+// What a new invoice starts with, given its Kind, ItemsType, Cur and Date:
+// the next number of its kind, the rates of its date and, for kinds with an
+// entry, the settings' invoice, discount and cash accounts.
+void SetNewInvoiceDefaults(Books &books, TInvHeadRec &head);
 
 TInvHeadRec invoiceHeadFromCursor(const Cursor &c);
 bool invoiceHeadToCursor(const TInvHeadRec &head, Cursor &c);

@@ -1,4 +1,5 @@
 #include "AccountBalances.h"
+#include "Bounds.h"
 
 #include "Ledger.h"
 #include "Numbers.h"
@@ -164,11 +165,30 @@ int FatherOf(Books &books, int seq)
     return ReadAccount(books, seq, &a) ? a.Father : 0;
 }
 
+int FirstPartialAccount(Books &books, int seq)
+{
+    TAccRec acc;
+    // Depth-bounded: a damaged chart whose fathers form a loop must not hang.
+    for (int depth = 0; depth < 16 && seq != 0 && ReadAccount(books, seq, &acc); ++depth) {
+        if (!acc.isMain())
+            return seq;
+        seq = acc.children().value(0);
+    }
+    return 0;
+}
+
 bool ChangeAccountBalance(Books &books, int account, int currency, bool add, double caratFactor, bool opening,
                           bool cash, bool debit, double rate, double amount)
 {
     if (account == 0)
         return false;
+    // The last guard of the stored balances: the documents check their
+    // values first, so this refuses only what slipped past them.
+    if (!withinBounds(amount * (cash ? rate : 1.0), cash ? Measure::Amount : Measure::Weight)
+        || !withinBounds(amount * rate, Measure::Amount)) {
+        qWarning("Refused a balance change of %g at rate %g on account %d", amount, rate, account);
+        return false;
+    }
     const Effect e = lineEffect(books, currency, add, caratFactor, opening, cash, debit, rate, amount);
     return applyToChain(books, account, changesOf(books, e));
 }

@@ -23,6 +23,9 @@ class Books;
 bool ReadAccount(Books &books, int seq, TAccRec *out);
 // The account's father; 0 at the root or when the account cannot be read.
 int FatherOf(Books &books, int seq);
+// The first partial account at or under `seq` (a main account's first child,
+// level by level), as documents preset their accounts; 0 when there is none.
+int FirstPartialAccount(Books &books, int seq);
 
 // One line's effect on `account` and, one level at a time, on each father:
 // add false takes it off again. Cash: amount in the line's currency at rate

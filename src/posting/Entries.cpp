@@ -1,6 +1,8 @@
 #include "Entries.h"
+#include "Posting.h"
 
 #include "AccountBalances.h"
+#include "Bounds.h"
 #include "Ledger.h"
 #include "Numbers.h"
 #include "shell/Books.h"
@@ -71,12 +73,35 @@ bool PostEntryLine(Books &books, TEntryRec &line)
     return PostEntryLine(books, line, target);
 }
 
+QString CheckEntryLine(Books &books, const TEntryRec &line)
+{
+    if (QString m = documentDateError(books.tr(QStringLiteral("Date")), line.Date); !m.isEmpty())
+        return m;
+    const QString amount = books.tr(QStringLiteral("Amount"));
+    if (QString m = boundsError(amount, line.Amount, line.isGold() ? Measure::Weight : Measure::Amount); !m.isEmpty())
+        return m;
+    if (QString m = boundsError(books.tr(QStringLiteral("Rate")), line.Rate, line.isGold() ? Measure::Price : Measure::Rate);
+        !m.isEmpty())
+        return m;
+    if (line.isGold()) {
+        if (QString m = boundsError(books.tr(QStringLiteral("Carat")), line.MoveCarat, Measure::Carat); !m.isEmpty())
+            return m;
+    }
+    // The value in the main currency is what the balances add up.
+    const double value = line.Amount * line.Rate * (line.isGold() ? line.MoveCarat : 1.0);
+    return boundsError(amount, value, Measure::Amount);
+}
+
 bool PostEntryLine(Books &books, TEntryRec &line, Cursor &target)
 {
     Prompt &prompt = books.prompt();
     RefreshBooksDates(books);
     if (line.EntryNum == 0)
         return false;
+    if (const QString m = CheckEntryLine(books, line); !m.isEmpty()) {
+        prompt.error(m);
+        return false;
+    }
     TAccRec account, tow;
     const bool accountFound = ReadAccount(books, line.Account, &account);
     const bool towFound = line.Tow == 0 || ReadAccount(books, line.Tow, &tow);
@@ -150,8 +175,10 @@ int NewEntryNumber(Books &books)
     if (!c.last())
         return c.lastError().isEmpty() ? kOpeningEntry + 1 : 0;
     const int last = c.asInt(QStringLiteral("EntryNum"));
-    if (last == std::numeric_limits<int>::max())
+    if (last == std::numeric_limits<int>::max()) {
+        books.prompt().error(numbersUsedUpText(books, QStringLiteral("entries")));
         return 0;
+    }
     // Number 1 stays the opening entry's.
     const int proposed = std::max(last + 1, kOpeningEntry + 1);
     return EntryExists(books, proposed) ? 0 : proposed;
@@ -215,26 +242,34 @@ bool RefreshBooksDates(Books &books, QDate *first, QDate *last)
         return false;
     }
     QDate from = books.today(), to = books.today();
+    bool ok = true;
     if (!row[0].isNull()) {
         const double firstDate = row[0].toDouble();
-        if (firstDate == 0) {
-            books.prompt().error(books.tr(QStringLiteral("Please Check Entry :")) + QLatin1Char(' ')
-                                 + QString::number(row[1].toInt()));
-            return false;
+        // A line stored without a date is reported, and the span still
+        // reaches it: the reports show it instead of showing nothing.
+        if (firstDate <= 0) {
+            books.prompt().warning(books.tr(QStringLiteral("Please Check Entry :")) + QLatin1Char(' ')
+                                   + QString::number(row[1].toInt()));
+            ok = false;
         }
         double lastDate = row[2].toDouble();
         for (int i : {3, 4})
             if (!row[i].isNull())
                 lastDate = std::max(lastDate, row[i].toDouble());
-        from = dateFromDouble(firstDate);
+        from = dateFromDouble(std::max(firstDate, 0.0));
         to = dateFromDouble(lastDate);
+        if (!from.isValid() || !to.isValid()) {
+            qWarning("The books hold a date that cannot be read: %g to %g", firstDate, lastDate);
+            from = from.isValid() ? from : dateFromDouble(0);
+            to = to.isValid() ? to : books.today();
+        }
     }
     books.setBooksDates(from, to);
     if (first)
         *first = from;
     if (last)
         *last = to;
-    return true;
+    return ok;
 }
 
 } // namespace orv

@@ -23,6 +23,10 @@ class Cursor;
 // Entry number 0 is never written (false, no message). On success `line`
 // holds what was stored, its Seq included.
 bool PostEntryLine(Books &books, TEntryRec &line);
+// A line's date and values within the books' bounds (a gold line's amount is
+// a weight); empty when it may be posted, else the refusal naming the field.
+// PostEntryLine refuses such a line too, as the last guard of the balances.
+QString CheckEntryLine(Books &books, const TEntryRec &line);
 bool PostEntryLine(Books &books, TEntryRec &line, Cursor &target);
 
 // Takes a stored line's effect off the balances, then deletes it.
@@ -54,8 +58,8 @@ bool ReadEntryLine(Books &books, int seq, TEntryRec *out);
 // The date span of the books, from two positioned reads of FileEnt by date
 // (raised to the latest merge and invoice dates), kept in the books for the
 // reports' defaults; today and today when there are no lines. A first line
-// without a date shows "Please Check Entry :" and its number and gives false
-// with the span unchanged.
+// without a date warns "Please Check Entry :" with its number and gives
+// false; the span then starts at that line, so reports still show it.
 bool RefreshBooksDates(Books &books, QDate *first = nullptr, QDate *last = nullptr);
 
 } // namespace orv

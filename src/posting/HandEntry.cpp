@@ -34,6 +34,13 @@ bool SaveHandEntry(Books &books, HandEntry &entry)
     for (const TEntryRec &l : std::as_const(entry.lines))
         if (l.Account != 0)
             lines << l;
+    for (TEntryRec l : std::as_const(lines)) {
+        l.Date = toDateTimeDouble(entry.Date);
+        if (const QString m = CheckEntryLine(books, l); !m.isEmpty()) {
+            prompt.error(m);
+            return false;
+        }
+    }
     if (!LinesBalance(books, lines)) {
         prompt.error(books.tr(QStringLiteral("Entry not balanced.")));
         return false;

@@ -3,6 +3,8 @@
 #include "AccountBalances.h"
 #include "Entries.h"
 #include "Numbers.h"
+#include "Bounds.h"
+#include "Posting.h"
 #include "PostingRecords.h"
 #include "Stock.h"
 #include "shell/Books.h"
@@ -94,11 +96,23 @@ int NextPaymentNumber(Books &books, int aType)
     constexpr int lo = std::numeric_limits<qint32>::min(), hi = std::numeric_limits<qint32>::max();
     if (!c.open() || !c.setRange({aType, lo}, {aType, hi}) || !c.last())
         return 1;
-    return c.asInt(QStringLiteral("Num")) + 1;
+    const int last = c.asInt(QStringLiteral("Num"));
+    return last == hi ? 0 : std::max(last, 0) + 1;
 }
 
-bool SavePayment(Books &books, TPayRec &pay, bool modify, int seq)
+TPayRec NewPayment(Books &books, int aType)
 {
+    TPayRec pay;
+    pay.AType = aType;
+    pay.Num = NextPaymentNumber(books, aType);
+    pay.CashAcc = FirstPartialAccount(books, books.settings().block.defaultAccount(DefaultAccount::Cash));
+    pay.Rate = 1;
+    return pay;
+}
+
+bool SavePayment(PostingUnit &unit, TPayRec &pay, bool modify, int seq)
+{
+    Books &books = unit.books();
     if (!requireRight(books, modify ? right::modifyOf(right::Payment) : right::addOf(right::Payment)))
         return false;
     Cursor c(books.db(), kTable);
@@ -131,13 +145,14 @@ bool SavePayment(Books &books, TPayRec &pay, bool modify, int seq)
     pay.Seq = c.asInt(QStringLiteral("Seq"));
     if (pay.Account == 0)
         return true;
-    if (!PostPayment(books, pay.Seq))
+    if (!PostPayment(unit, pay.Seq))
         return false;
     return goldMovement(books, pay, false);
 }
 
-bool PostPayment(Books &books, int seq)
+bool PostPayment(PostingUnit &unit, int seq)
 {
+    Books &books = unit.books();
     TPayRec pay;
     if (!ReadPayment(books, seq, &pay))
         return false;
@@ -199,8 +214,9 @@ bool PostPayment(Books &books, int seq)
         && post(purchase, pay.CashAcc, firstDebit, pay.Amount, pay.Cur, pay.Rate);
 }
 
-bool DeletePayment(Books &books, int seq)
+bool DeletePayment(PostingUnit &unit, int seq)
 {
+    Books &books = unit.books();
     if (!requireRight(books, right::deleteOf(right::Payment)))
         return false;
     Cursor c(books.db(), kTable);
@@ -212,6 +228,91 @@ bool DeletePayment(Books &books, int seq)
     if (!goldMovement(books, pay, true))
         return false;
     return c.findKey({seq}) && c.remove();
+}
+
+QString CheckPayment(Books &books, const TPayRec &pay)
+{
+    auto tr = [&](const char *text) { return books.tr(QString::fromLatin1(text)); };
+    if (QString m = documentDateError(tr("Date"), pay.Date); !m.isEmpty())
+        return m;
+    if (pay.Num <= 0)
+        return pay.Num == 0 ? numbersUsedUpText(books, QStringLiteral("payments"))
+                            : tr("The payment number must be above 0");
+    const struct {
+        const char *field;
+        double value;
+        Measure measure;
+    } values[] = {{"Amount", pay.Amount, Measure::Amount}, {"Weight", pay.Weight, Measure::Weight},
+                  {"RecWeight", pay.RecWeight, Measure::Weight}, {"Carat", pay.Carat, Measure::Carat},
+                  {"Rate", pay.Rate, Measure::Rate}};
+    for (const auto &v : values)
+        if (QString m = boundsError(tr(v.field), v.value, v.measure); !m.isEmpty())
+            return m;
+    if (pay.Kind) {
+        if (pay.GoldSeq == 0)
+            return tr("GoldSeq is missing: a gold payment names its gold card by Seq or code");
+        return QString();
+    }
+    if (pay.CashAcc == 0)
+        return tr("CashAcc is missing: a cash payment names its cash box account");
+    if (pay.CashKind) {
+        bool known = false;
+        for (int i = 0; i < ConstantsBlock::kCaratCount && !known; ++i)
+            known = pay.Carat != 0 && books.settings().block.caratFactor(i) == pay.Carat;
+        if (!known)
+            return tr("Carat must be the factor (Count) of a carat of the carat table");
+    }
+    return QString();
+}
+
+bool SavePaymentDocument(Books &books, TPayRec &pay, const TPayRec *loaded)
+{
+    Prompt &prompt = books.prompt();
+    if (const QString m = CheckPayment(books, pay); !m.isEmpty()) {
+        prompt.error(m);
+        return false;
+    }
+    const int wanted = pay.Num;
+    PostingUnit unit(books);
+    if (unit.begin() != SaveStart::Started)
+        return false;
+    // Decided again under the save lock: another station may have saved
+    // since the user pressed Save.
+    if (loaded) {
+        TPayRec stored;
+        if (!ReadPayment(books, loaded->Seq, &stored) || !(stored == *loaded)) {
+            prompt.error(books.tr(QLatin1String(kModifiedElsewhereText)));
+            unit.cancel();
+            return false;
+        }
+        if (pay.Num != stored.Num && FindPayment(books, pay.AType, pay.Num) != 0) {
+            prompt.error(books.tr(QStringLiteral("This record already exists !!")));
+            unit.cancel();
+            return false;
+        }
+    } else if (FindPayment(books, pay.AType, pay.Num) != 0) {
+        pay.Num = NextPaymentNumber(books, pay.AType);
+        if (pay.Num == 0) {
+            prompt.error(numbersUsedUpText(books, QStringLiteral("payments")));
+            unit.cancel();
+            return false;
+        }
+    }
+    if (!SavePayment(unit, pay, loaded != nullptr, loaded ? loaded->Seq : 0) || !unit.commit())
+        return false;
+    if (pay.Num != wanted)
+        prompt.information(numberTakenText(books, wanted, pay.Num));
+    return true;
+}
+
+bool DeletePaymentDocument(Books &books, int seq)
+{
+    PostingUnit unit(books);
+    if (unit.begin() != SaveStart::Started)
+        return false;
+    if (!DeletePayment(unit, seq))
+        return false;
+    return unit.commit();
 }
 
 } // namespace orv

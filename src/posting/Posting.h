@@ -2,6 +2,8 @@
 
 #include "store/SaveGuard.h"
 
+#include <QString>
+
 namespace orv {
 
 class Books;
@@ -22,6 +24,18 @@ void AbortPosting(Books &books);
 class PostingUnit : public SaveUnit {
 public:
     explicit PostingUnit(Books &books);
+    Books &books() const { return m_books; }
+
+private:
+    Books &m_books;
 };
+
+// The refusal of a modify whose document another station changed or
+// deleted after it was loaded.
+constexpr const char *kModifiedElsewhereText = "The record was modified from other station";
+// Told when a new document's number was taken meanwhile by another station.
+QString numberTakenText(Books &books, int wanted, int got);
+// A new document's number cannot follow the largest one stored.
+QString numbersUsedUpText(Books &books, const QString &documents);
 
 } // namespace orv

@@ -1,5 +1,6 @@
 #include "StockCardStore.h"
 
+#include "Bounds.h"
 #include "Numbers.h"
 #include "Posting.h"
 #include "ProductCost.h"
@@ -45,11 +46,32 @@ bool inTransaction(Books &books, Save save)
 
 bool isDiamondOrWatch(int kind) { return kind == int(TProdKind::pkDiamond) || kind == int(TProdKind::pkWatch); }
 
+struct Value {
+    const char *field;
+    double value;
+    Measure measure;
+};
+
+// The first value outside the books' bounds, said with its field's name.
+bool valuesWithinBounds(Books &books, std::initializer_list<Value> values)
+{
+    for (const Value &v : values)
+        if (const QString m = boundsError(books.tr(QLatin1String(v.field)), v.value, v.measure); !m.isEmpty()) {
+            say(books, m);
+            return false;
+        }
+    return true;
+}
+
 } // namespace
 
 bool StoreGoldCard(Books &books, TGoldRec &rec, bool modify)
 {
     if (!mayStore(books, right::GoldCard, modify))
+        return false;
+    if (!valuesWithinBounds(books, {{"Price", rec.Price, Measure::Price},
+                                    {"GramCostWage", rec.GramCostWage, Measure::Price},
+                                    {"GramSaleWage", rec.GramSaleWage, Measure::Price}}))
         return false;
     if (rec.Code.trimmed().isEmpty()) {
         say(books, books.tr(QStringLiteral("Please fill code")));
@@ -66,6 +88,11 @@ bool StoreItemCard(Books &books, TDiamondRec &rec, bool modify)
 {
     if (!mayStore(books, right::DiamondCard, modify))
         return false;
+    if (!valuesWithinBounds(books, {{"Price", rec.Price, Measure::Price},
+                                    {"SetPrice", rec.SetPrice, Measure::Price},
+                                    {"CustomerPrice", rec.CustomerPrice, Measure::Price},
+                                    {"LastPurchasePrice", rec.LastPurchasePrice, Measure::Price}}))
+        return false;
     if (rec.Code.trimmed().isEmpty()) {
         say(books, books.tr(QStringLiteral("Please fill code")));
         return false;
@@ -80,6 +107,22 @@ bool StoreItemCard(Books &books, TDiamondRec &rec, bool modify)
 bool StoreProductCard(Books &books, TProdRec &rec, bool modify)
 {
     if (!mayStore(books, right::ProductCard, modify))
+        return false;
+    if (!valuesWithinBounds(books, {{"GoldWeight", rec.GoldWeight, Measure::Weight},
+                                    {"Weight", rec.Weight, Measure::Weight},
+                                    {"Weight2", rec.Weight2, Measure::Weight},
+                                    {"RealWeight", rec.RealWeight, Measure::Weight},
+                                    {"GHGoldLess", rec.GHGoldLess, Measure::Weight},
+                                    {"GoldLoss2", rec.GoldLoss2, Measure::Weight},
+                                    {"Handcraft", rec.Handcraft, Measure::Price},
+                                    {"Settings", rec.Settings, Measure::Price},
+                                    {"Polish", rec.Polish, Measure::Price},
+                                    {"Tax", rec.Tax, Measure::Price},
+                                    {"Others", rec.Others, Measure::Price},
+                                    {"WageSale", rec.WageSale, Measure::Price},
+                                    {"Cost", rec.Cost, Measure::Amount},
+                                    {"RCost", rec.RCost, Measure::Amount},
+                                    {"Retail", rec.Retail, Measure::Amount}}))
         return false;
     if (modify) {
         TProdRec stored;
@@ -108,7 +151,18 @@ bool StoreProductCard(Books &books, TProdRec &rec, bool modify)
         rec.RCost = rec.Cost;
     if (!modify)
         rec.OldProd = true;
-    return inTransaction(books, [&] { return SaveProduct(books, rec, rec.Seq, modify, true); });
+    return inTransaction(books, [&] {
+        if (!SaveProduct(books, rec, rec.Seq, modify, true))
+            return false;
+        // The values the product's cost and prices are computed to, from
+        // its stone lines and today's prices, must fit the books too.
+        TProdRec saved;
+        if (!ReadProduct(books, &saved, rec.Seq))
+            return false;
+        return valuesWithinBounds(books, {{"Cost", saved.Cost, Measure::Amount},
+                                          {"Retail", saved.Retail, Measure::Amount},
+                                          {"WholePrice", saved.WholePrice, Measure::Amount}});
+    });
 }
 
 TProdRec NewProductRecord(Books &books)

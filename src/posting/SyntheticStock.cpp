@@ -596,7 +596,7 @@ bool StockGenerator::payment(int type, bool gold, double date, QString *error)
     PostingUnit unit(m_books);
     if (unit.begin() != SaveStart::Started)
         return fail(error, QStringLiteral("Cannot start a save"));
-    if (!SavePayment(m_books, p, false, 0) || !unit.commit())
+    if (!SavePayment(unit, p, false, 0) || !unit.commit())
         return fail(error, QStringLiteral("Cannot save payment %1").arg(p.Num));
     ++m_result.payments;
     if (p.Kind)

@@ -181,11 +181,8 @@ bool DataFolder::open(const QString &path, const Options &options, QString *erro
     QString err;
     if (!ConnectionInfo::forFolder(m_dataPath, &info, &err))
         return failOpen(err);
-    if (!m_db.open(info, &err))
+    if (!m_db.open(info, options.mode, &err))
         return failOpen(err);
-    if (m_db.holdsForeignTables(&err))
-        return failOpen(QStringLiteral("%1 is not an Orvanel data folder: %2")
-                            .arg(QDir::toNativeSeparators(m_dataPath), err));
 
     for (const QString &table : openingOrder()) {
         if (!openTable(table, options, &err))
@@ -213,7 +210,17 @@ bool DataFolder::openTable(const QString &table, const Options &options, QString
         *error = QStringLiteral("Unknown table %1").arg(table);
         return false;
     }
-    if (table == QLatin1String("FileAcc") && !m_db.tableExists(table) && !offerSamples(options, error))
+    if (m_db.isReadOnly()) {
+        // Read as stored: nothing is created or restructured.
+        if (!m_db.tableExists(table)) {
+            *error = QStringLiteral("The data folder is read-only and has no table %1").arg(table);
+            return false;
+        }
+        openStandingCursors(table);
+        return true;
+    }
+    if (table == QLatin1String("FileAcc") && options.mode == OpenMode::Create && !m_db.tableExists(table)
+        && !offerSamples(options, error))
         return false;
     if (m_db.tableExists(table)) {
         if (!checkTable(*def, error))

@@ -23,6 +23,9 @@ public:
         std::function<bool(const QString &dataPath)> dailyBackup;
         // Called between steps of long work so a window stays responsive.
         std::function<void()> processEvents;
+        // Only Create makes a new store; ReadOnly never writes, and a
+        // folder on media that cannot be written opens read-only anyway.
+        OpenMode mode = OpenMode::Create;
     };
 
     explicit DataFolder(Prompt &prompt);

@@ -10,6 +10,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QUrl>
 
 #include <cmath>
 
@@ -89,9 +90,30 @@ Database::~Database()
     close();
 }
 
-bool Database::open(const ConnectionInfo &info, QString *error)
+namespace {
+
+// A folder that cannot be written (an archive disc, no write permission)
+// cannot take SQLite's shared-memory and journal files either.
+bool writableFile(const QFileInfo &file)
+{
+    const QFileInfo dir(file.absolutePath());
+    return dir.isWritable() && (!file.exists() || file.isWritable());
+}
+
+QString sqliteUri(const QString &file, bool immutable)
+{
+    QString uri = QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()).toString(QUrl::FullyEncoded);
+    if (immutable)
+        uri += QStringLiteral("?immutable=1");
+    return uri;
+}
+
+} // namespace
+
+bool Database::open(const ConnectionInfo &info, OpenMode mode, QString *error)
 {
     close();
+    m_missingStore = false;
     m_info = info;
     m_dialect = &SqlDialect::of(info.backend);
     m_connectionName = QStringLiteral("orvanel-%1").arg(g_connectionCounter.fetchAndAddRelaxed(1));
@@ -101,31 +123,59 @@ bool Database::open(const ConnectionInfo &info, QString *error)
         close();
         return false;
     };
+    const QString noData = QStringLiteral("%1 holds no data folder (run init first)");
+    auto noStore = [&](const QString &where) {
+        failOpen(noData.arg(where));
+        m_missingStore = true;
+        return false;
+    };
 
     if (info.backend == Backend::SQLite) {
+        const QString shown = QDir::toNativeSeparators(info.sqliteFile);
         const QFileInfo fi(info.sqliteFile);
         if (fi.exists() && !fi.isFile())
-            return failOpen(QStringLiteral("%1 is not a database file").arg(QDir::toNativeSeparators(info.sqliteFile)));
+            return failOpen(QStringLiteral("%1 is not a database file").arg(shown));
+        // An empty file is what a failed copy or a touch leaves: not a store
+        // to fill unless asked to create one.
+        if (mode != OpenMode::Create && (!fi.exists() || fi.size() == 0))
+            return noStore(shown);
+        const bool writable = writableFile(fi);
+        if (mode == OpenMode::Create && !writable)
+            return failOpen(QStringLiteral("Cannot create the data folder: %1 cannot be written").arg(shown));
+        m_readOnly = mode == OpenMode::ReadOnly || !writable;
         m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
-        m_db.setDatabaseName(info.sqliteFile);
-        m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
+        if (m_readOnly) {
+            // Immutable where nothing can be written: SQLite then needs no
+            // lock or shared-memory file beside the store.
+            m_db.setDatabaseName(sqliteUri(info.sqliteFile, !writable));
+            m_db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=30000"));
+        } else {
+            m_db.setDatabaseName(info.sqliteFile);
+            m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
+        }
         if (!m_db.open())
-            return failOpen(QStringLiteral("Cannot open %1: %2")
-                                .arg(QDir::toNativeSeparators(info.sqliteFile), m_db.lastError().text()));
+            return failOpen(QStringLiteral("Cannot open %1: %2").arg(shown, m_db.lastError().text()));
         m_open = true;
         // Reading the schema is the first thing that fails on a file that is
         // not a database or is damaged; nothing has been written by then.
         QSqlQuery q(m_db);
         if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")))
-            return failOpen(QStringLiteral("%1 is damaged or is not a database: %2")
-                                .arg(QDir::toNativeSeparators(info.sqliteFile), sqlError(q)));
+            return failOpen(QStringLiteral("%1 is damaged or is not a database: %2").arg(shown, sqlError(q)));
         q.finish();
-        QString ignored;
-        exec(QStringLiteral("PRAGMA journal_mode=WAL"), &ignored);
-        exec(QStringLiteral("PRAGMA synchronous=FULL"), &ignored);
+        QString err;
+        if (holdsForeignTables(&err))
+            return failOpen(QStringLiteral("%1 is not an Orvanel data folder: %2").arg(shown, err));
+        if (mode != OpenMode::Create && !tableExists(QLatin1String(kDictionaryTable)))
+            return noStore(shown);
+        if (!m_readOnly) {
+            QString ignored;
+            exec(QStringLiteral("PRAGMA journal_mode=WAL"), &ignored);
+            exec(QStringLiteral("PRAGMA synchronous=FULL"), &ignored);
+        }
         return true;
     }
 
+    const QString shown = QStringLiteral("The schema %1").arg(info.schema);
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_connectionName);
     m_db.setHostName(info.host);
     m_db.setPort(info.port);
@@ -137,16 +187,39 @@ bool Database::open(const ConnectionInfo &info, QString *error)
                             .arg(info.port)
                             .arg(info.database, m_db.lastError().text()));
     m_open = true;
+    m_readOnly = mode == OpenMode::ReadOnly;
     QString err;
+    QVariantList row;
     if (!exec(QStringLiteral("SET client_min_messages TO warning"), &err)
-        || !exec(QStringLiteral("CREATE SCHEMA IF NOT EXISTS %1").arg(quote(info.schema)), &err)
-        || !exec(QStringLiteral("SET search_path TO %1").arg(quote(info.schema)), &err))
+        || !queryRow(QStringLiteral("SELECT count(*) FROM pg_namespace WHERE nspname = ?"), {info.schema}, &row, &err))
         return failOpen(QStringLiteral("Cannot use the schema %1: %2").arg(info.schema, err));
+    if (row.value(0).toInt() == 0) {
+        if (mode != OpenMode::Create)
+            return noStore(shown);
+        if (!exec(QStringLiteral("CREATE SCHEMA IF NOT EXISTS %1").arg(quote(info.schema)), &err))
+            return failOpen(QStringLiteral("Cannot use the schema %1: %2").arg(info.schema, err));
+    }
+    if (!exec(QStringLiteral("SET search_path TO %1").arg(quote(info.schema)), &err))
+        return failOpen(QStringLiteral("Cannot use the schema %1: %2").arg(info.schema, err));
+    if (holdsForeignTables(&err))
+        return failOpen(QStringLiteral("%1 is not an Orvanel data folder: %2").arg(shown, err));
+    if (mode != OpenMode::Create && !tableExists(QLatin1String(kDictionaryTable)))
+        return noStore(shown);
+    if (m_readOnly) {
+        if (!exec(QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY"), &err))
+            return failOpen(QStringLiteral("Cannot use the schema %1: %2").arg(info.schema, err));
+        return true;
+    }
     // Case-insensitive keys: a unique index refuses case variants.
-    if (!exec(QStringLiteral("CREATE COLLATION IF NOT EXISTS %1.orvanel_ci "
-                             "(provider = icu, locale = 'und-u-ks-level2', deterministic = false)")
-                  .arg(quote(info.schema)),
-              &err))
+    if (!queryRow(QStringLiteral("SELECT count(*) FROM pg_collation c JOIN pg_namespace n ON n.oid = c.collnamespace "
+                                 "WHERE n.nspname = ? AND c.collname = 'orvanel_ci'"),
+                  {info.schema}, &row, &err))
+        return failOpen(QStringLiteral("Cannot use the schema %1: %2").arg(info.schema, err));
+    if (row.value(0).toInt() == 0
+        && !exec(QStringLiteral("CREATE COLLATION IF NOT EXISTS %1.orvanel_ci "
+                                "(provider = icu, locale = 'und-u-ks-level2', deterministic = false)")
+                     .arg(quote(info.schema)),
+                 &err))
         return failOpen(QStringLiteral("The PostgreSQL server has no ICU collations: %1").arg(err));
     return true;
 }
@@ -157,6 +230,7 @@ void Database::close()
         rollback();
     m_inTransaction = false;
     m_open = false;
+    m_readOnly = false;
     m_prepared.clear();
     if (m_db.isValid()) {
         m_db.close();
@@ -347,6 +421,11 @@ bool Database::startTransaction(QString *error)
     if (m_inTransaction) {
         if (error)
             *error = QStringLiteral("A transaction is already active");
+        return false;
+    }
+    if (m_readOnly) {
+        if (error)
+            *error = QLatin1String(kReadOnlyMessage);
         return false;
     }
     const QStringList statements = m_dialect->beginWrite();

@@ -35,6 +35,15 @@ struct ConnectionInfo {
     bool writeConnectionFile(const QString &folder, QString *error) const;
 };
 
+// How a data folder's store is opened. Only Create may make a new store;
+// every check runs before the first write, so a store that turns out not to
+// be ours is left exactly as it was.
+enum class OpenMode {
+    Create,   // a new or existing store of ours (init, the windows' new folder)
+    Existing, // a store of ours that exists already; missing tables are added
+    ReadOnly, // an existing store of ours, never written (listings, reports)
+};
+
 // One change of a numeric field, made in SQL against the stored value, so two
 // sessions changing the same row never lose each other's update.
 struct FieldChange {
@@ -60,9 +69,18 @@ public:
     Database(const Database &) = delete;
     Database &operator=(const Database &) = delete;
 
-    bool open(const ConnectionInfo &info, QString *error);
+    bool open(const ConnectionInfo &info, QString *error) { return open(info, OpenMode::Create, error); }
+    bool open(const ConnectionInfo &info, OpenMode mode, QString *error);
     void close();
     bool isOpen() const { return m_open; }
+    // Opened read-only: asked for, or the folder is on media that cannot be
+    // written. Every save is refused with kReadOnlyMessage.
+    bool isReadOnly() const { return m_readOnly; }
+    // After a failed open: there was no store of ours to open (no file, an
+    // empty file, no schema or no tables), as opposed to a damaged or
+    // foreign one or a failed connection.
+    bool missingStore() const { return m_missingStore; }
+    static constexpr const char *kReadOnlyMessage = "The data folder is read-only: nothing can be saved";
     Backend backend() const { return m_info.backend; }
     const ConnectionInfo &info() const { return m_info; }
     QSqlDatabase &sql() { return m_db; }
@@ -141,6 +159,8 @@ private:
     QSqlDatabase m_db;
     QString m_connectionName;
     bool m_open = false;
+    bool m_readOnly = false;
+    bool m_missingStore = false;
     bool m_inTransaction = false;
     QHash<QString, quint64> m_generation;
     QHash<QString, TableDef> m_dictionaries;

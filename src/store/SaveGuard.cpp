@@ -19,6 +19,10 @@ SaveStart beginSave(Database &db, Prompt &prompt)
         }
         db.rollback();
     }
+    if (db.isReadOnly()) {
+        prompt.error(prompt.tr(QLatin1String(Database::kReadOnlyMessage)));
+        return SaveStart::Failed;
+    }
     if (!db.startTransaction()) {
         prompt.error(prompt.tr(QStringLiteral("Error in save record")));
         return SaveStart::Failed;

@@ -2,6 +2,8 @@
 #include "posting/Numbers.h"
 #include "posting/OpenDocument.h"
 #include "posting/PostingFixture.h"
+#include "shell/Books.h"
+#include "shell/Rights.h"
 #include "store/Cursor.h"
 
 namespace orv {
@@ -518,6 +520,66 @@ TEST_P(EntryInputTest, ModifyingTheOpeningEntryAsksAndNoKeepsIt)
 }
 
 ORV_BOTH_BACKENDS(EntryInputTest);
+
+} // namespace
+} // namespace orv
+
+namespace orv {
+namespace {
+
+// A second station on the same data folder.
+class OtherStation {
+public:
+    explicit OtherStation(const QString &folder)
+        : books(prompt)
+    {
+        QString error;
+        EXPECT_TRUE(books.open(folder, &error) && books.loadSettings(false, &error)) << error.toStdString();
+        books.setUser(QStringLiteral("other"), fullPermissions());
+    }
+    ScriptedPrompt prompt;
+    Books books;
+};
+
+TEST_P(EntryInputTest, AModifyOfAnEntryAnotherStationChangedOrDeletedIsRefused)
+{
+    ASSERT_EQ(post({line(cash, true, 10), line(capital, false, 10)}, 7), 7);
+    ASSERT_EQ(post({line(cash, true, 30), line(capital, false, 30)}, 8), 8);
+    ASSERT_TRUE(input->load(7));
+    {
+        OtherStation other(folder());
+        EntryInput theirs(other.books);
+        ASSERT_TRUE(theirs.load(7));
+        ASSERT_TRUE(theirs.setCell(0, Col::Debit, 12.0));
+        ASSERT_TRUE(theirs.setCell(1, Col::Credit, 12.0));
+        ASSERT_TRUE(theirs.modify());
+    }
+    ASSERT_TRUE(input->setCell(0, Col::Debit, 20.0));
+    ASSERT_TRUE(input->setCell(1, Col::Credit, 20.0));
+    EXPECT_FALSE(input->modify());
+    EXPECT_EQ(errors(), QStringList{QStringLiteral("The record was modified from other station")});
+    QVector<TEntryRec> lines = stored(7);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0].Amount, 12) << "the other station's change stays";
+
+    // Loaded again, the change goes through; deleted meanwhile, it does not.
+    m_prompt.clear();
+    ASSERT_TRUE(input->load(8));
+    {
+        OtherStation other(folder());
+        ASSERT_TRUE(DeleteEntryDocument(other.books, 8, false));
+    }
+    ASSERT_TRUE(input->setCell(0, Col::Debit, 40.0));
+    ASSERT_TRUE(input->setCell(1, Col::Credit, 40.0));
+    EXPECT_FALSE(input->modify());
+    EXPECT_EQ(errors(), QStringList{QStringLiteral("The record was modified from other station")});
+    EXPECT_TRUE(stored(8).isEmpty()) << "a deleted entry is not brought back";
+    ASSERT_TRUE(input->load(7));
+    ASSERT_TRUE(input->setCell(0, Col::Debit, 20.0));
+    ASSERT_TRUE(input->setCell(1, Col::Credit, 20.0));
+    EXPECT_TRUE(input->modify());
+    EXPECT_EQ(stored(7).value(0).Amount, 20);
+}
 
 } // namespace
 } // namespace orv

@@ -367,8 +367,10 @@ TEST_P(EntriesTest, TheBooksDateSpanFollowsEntriesMergesAndInvoices)
     insertRaw(dateless);
     m_prompt.clear();
     EXPECT_FALSE(RefreshBooksDates(books()));
-    EXPECT_EQ(m_prompt.texts(Kind::Error), QStringList{QStringLiteral("Please Check Entry : 77")});
-    EXPECT_EQ(books().firstDate(), QDate(2026, 3, 1)) << "the span is left as it was";
+    EXPECT_EQ(m_prompt.texts(Kind::Warning), QStringList{QStringLiteral("Please Check Entry : 77")});
+    EXPECT_TRUE(m_prompt.texts(Kind::Error).isEmpty()) << "a stored line's fault is no save's failure";
+    EXPECT_EQ(books().firstDate(), dateFromDouble(0)) << "the span reaches the undated line: reports still show it";
+    EXPECT_EQ(books().lastDate(), QDate(2026, 8, 2));
 }
 
 ORV_BOTH_BACKENDS(EntriesTest);

@@ -55,14 +55,14 @@ protected:
         PostingUnit unit(books());
         if (unit.begin() != SaveStart::Started)
             return false;
-        if (!SavePayment(books(), p, modify, p.Seq))
+        if (!SavePayment(unit, p, modify, p.Seq))
             return false;
         return unit.commit();
     }
     bool remove(int seq)
     {
         PostingUnit unit(books());
-        return unit.begin() == SaveStart::Started && DeletePayment(books(), seq) && unit.commit();
+        return unit.begin() == SaveStart::Started && DeletePayment(unit, seq) && unit.commit();
     }
 
     QVector<TEntryRec> entryLines(int number)

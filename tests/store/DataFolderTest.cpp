@@ -3,6 +3,7 @@
 #include "store/Schema.h"
 #include "store/Settings.h"
 #include "support/StoreFixture.h"
+#include "support/StoreSnapshot.h"
 
 #include <QDir>
 #include <QFile>
@@ -206,13 +207,17 @@ TEST_P(DataFolderTest, StoreOfAnotherProgramIsRefusedAndLeftAlone)
     ASSERT_TRUE(m_db.exec(QStringLiteral("CREATE TABLE customers (id integer, name text)")));
     ASSERT_TRUE(m_db.exec(QStringLiteral("INSERT INTO customers VALUES (1, 'x')")));
     m_db.close();
+    const QString before = test::storeSnapshot(info(), folder());
     DataFolder df(m_prompt);
     QString err;
     EXPECT_FALSE(df.open(folder(), &err));
     EXPECT_TRUE(err.contains(QStringLiteral("is not an Orvanel data folder"))) << err.toStdString();
-    openDb();
-    EXPECT_EQ(m_db.rowCount(QStringLiteral("customers")), 1);
-    EXPECT_FALSE(m_db.tableExists(QStringLiteral("FileAcc")));
+    // Our store refuses to open it now; what is there shows it was left alone.
+    EXPECT_EQ(test::storeSnapshot(info(), folder()), before);
+    if (backend() == Backend::PostgreSQL) {
+        EXPECT_TRUE(before.contains(QStringLiteral("table customers"))) << before.toStdString();
+        EXPECT_FALSE(before.contains(QStringLiteral("table FileAcc"))) << before.toStdString();
+    }
 }
 
 TEST_P(DataFolderTest, SamplesAreOfferedInANewFolderOnly)
