@@ -357,7 +357,8 @@ int postInvoice(Books &books, const QJsonObject &doc)
     PromptSwap swap(books, prompt);
     // An invoice of that kind and number is the one being edited, as when
     // the window loads it by its number.
-    const int stored = FindInvoice(books, h.Kind, h.Num);
+    const bool typed = r.has("Num");
+    const int stored = typed ? FindInvoice(books, h.Kind, h.Num) : 0;
     try {
         for (const TInvLineRec &l : std::as_const(lines)) {
             if (const QString m = CheckInvoiceLine(books, h, l, stored); !m.isEmpty()) {
@@ -369,7 +370,8 @@ int postInvoice(Books &books, const QJsonObject &doc)
             prompt.error(m);
             return 1;
         }
-        if (!SaveInvoice(books, h, lines, returned, false))
+        if (!SaveInvoice(books, h, lines, returned, false,
+                         typed ? InvoiceNumbering::Typed : InvoiceNumbering::Proposed))
             return 1;
     } catch (const Unanswered &u) {
         return fail(QStringLiteral("Not saved: the question \"%1\" needs an answer (%2)").arg(u.question, u.why));

@@ -1,5 +1,7 @@
 #include "Invoice.h"
 
+#include "posting/Bounds.h"
+
 #include "posting/AccountBalances.h"
 #include "posting/Entries.h"
 #include "posting/Numbers.h"
@@ -100,7 +102,8 @@ int NextInvoiceNumber(Books &books, int kind)
     Cursor c(books.db(), kHeads, QStringLiteral("NumIdx"));
     if (!c.open() || !c.setRange({kind, kMinInt}, {kind, kMaxInt}) || !c.last())
         return 1;
-    return c.asInt(QStringLiteral("Num")) + 1;
+    const int last = c.asInt(QStringLiteral("Num"));
+    return last == kMaxInt ? 0 : std::max(last, 0) + 1;
 }
 
 int FindInvoice(Books &books, int kind, int num)
@@ -532,6 +535,59 @@ QString CheckInvoiceAdd(Books &books, const TInvHeadRec &head, const QVector<TIn
     return QString();
 }
 
+QString CheckInvoiceValues(Books &books, const TInvHeadRec &head, const QVector<TInvLineRec> &lines,
+                           const QVector<TInvLineRec> &returned)
+{
+    auto tr = [&](const char *text) { return books.tr(QString::fromLatin1(text)); };
+    if (QString m = documentDateError(tr("Date"), head.Date); !m.isEmpty())
+        return m;
+    if (head.Num <= 0)
+        return head.Num == 0 ? numbersUsedUpText(books, QStringLiteral("invoices"))
+                             : tr("The invoice number must be above 0");
+    struct Value {
+        const char *field;
+        double value;
+        Measure measure;
+    };
+    auto firstOut = [&](const QString &where, std::initializer_list<Value> values) {
+        for (const Value &v : values)
+            if (QString m = boundsError(where + tr(v.field), v.value, v.measure); !m.isEmpty())
+                return m;
+        return QString();
+    };
+    for (const auto &[list, name] : {std::pair{&lines, "lines"}, std::pair{&returned, "returned"}}) {
+        for (int i = 0; i < list->size(); ++i) {
+            const TInvLineRec &l = list->at(i);
+            if (l.ProdSeq == 0)
+                continue;
+            const QString where = QStringLiteral("%1 %2: ").arg(QLatin1String(name)).arg(i + 1);
+            if (QString m = firstOut(where, {{"Weight", l.Weight, Measure::Weight},
+                                             {"Qty", double(l.Qty), Measure::Quantity},
+                                             {"Price", l.Price, Measure::Price},
+                                             {"GramPrice", l.GramPrice, Measure::Price},
+                                             {"TotWage", l.TotWage, Measure::Amount},
+                                             {"CostWage", l.CostWage, Measure::Amount},
+                                             {"GoldLoss", l.GoldLoss, Measure::Weight},
+                                             {"Total", l.Total, Measure::Amount},
+                                             {"DiamTotal", l.DiamTotal, Measure::Amount}});
+                !m.isEmpty())
+                return m;
+        }
+    }
+    return firstOut(QString(), {{"Rate", head.Rate, Measure::Rate},
+                                {"Rate2", head.Rate2, Measure::Rate},
+                                {"Discount", head.Discount, Measure::Amount},
+                                {"GDis_Amount", head.GDis_Amount, Measure::Weight},
+                                {"WDis_Amount", head.WDis_Amount, Measure::Amount},
+                                {"PayAmount", head.PayAmount, Measure::Amount},
+                                {"Amount", head.Amount, Measure::Amount},
+                                {"RAmount", head.RAmount, Measure::Amount},
+                                {"Net", head.Net, Measure::Amount},
+                                {"GoldTotal", head.GoldTotal, Measure::Weight},
+                                {"WageTotal", head.WageTotal, Measure::Amount},
+                                {"Amount", head.Amount * head.Rate, Measure::Amount}});
+}
+
 // ---- saving -----------------------------------------------------------------
 
 bool SaveInvoiceLine(Books &books, TInvLineRec &line, int invSeq, bool withStock)
@@ -589,6 +645,24 @@ bool SaveInvoiceLine(Books &books, TInvLineRec &line, int invSeq, bool withStock
 }
 
 namespace {
+
+// A stored invoice as one save read it.
+struct StoredInvoice {
+    bool found = false;
+    TInvHeadRec head;
+    QVector<TInvLineRec> lines;
+    QVector<TInvLineRec> returned;
+    bool operator==(const StoredInvoice &) const = default;
+};
+
+StoredInvoice readStoredInvoice(Books &books, int seq)
+{
+    StoredInvoice s;
+    s.found = ReadInvoiceHeader(books, seq, &s.head);
+    if (s.found)
+        s.lines = ReadInvoiceLines(books, s.head, &s.returned);
+    return s;
+}
 
 // The sold-information question of one save: "Yes to all" and "No to all"
 // hold for the rest of the save.
@@ -662,7 +736,7 @@ bool saveGivenLine(Books &books, const TInvHeadRec &head, TInvLineRec &line, Sol
 } // namespace
 
 bool SaveInvoice(Books &books, TInvHeadRec &head, QVector<TInvLineRec> lines, QVector<TInvLineRec> returned,
-                 bool modify)
+                 bool modify, InvoiceNumbering numbering)
 {
     Prompt &prompt = books.prompt();
     if (head.ItemsType == int(InvItemsType::Diamond))
@@ -687,7 +761,11 @@ bool SaveInvoice(Books &books, TInvHeadRec &head, QVector<TInvLineRec> lines, QV
         prompt.error(books.tr(QStringLiteral("Second part should be different than Cash Acc.")));
         return false;
     }
-    if (!modify) {
+    if (const QString m = CheckInvoiceValues(books, head, lines, returned); !m.isEmpty()) {
+        prompt.error(m);
+        return false;
+    }
+    if (!modify && numbering == InvoiceNumbering::Typed) {
         if (const int existing = FindInvoice(books, head.Kind, head.Num)) {
             switch (prompt.choice(books.tr(QStringLiteral("Do you want to modify current invoice ?")))) {
             case Prompt::Answer::Cancel: return false;
@@ -695,10 +773,17 @@ bool SaveInvoice(Books &books, TInvHeadRec &head, QVector<TInvLineRec> lines, QV
                 modify = true;
                 head.Seq = existing;
                 break;
-            case Prompt::Answer::No: head.Num = NextInvoiceNumber(books, head.Kind); break;
+            case Prompt::Answer::No:
+                if ((head.Num = NextInvoiceNumber(books, head.Kind)) == 0) {
+                    prompt.error(numbersUsedUpText(books, QStringLiteral("invoices")));
+                    return false;
+                }
+                break;
             }
         }
     }
+    // What the modify changes, as it was read: checked again under the lock.
+    const StoredInvoice loaded = modify ? readStoredInvoice(books, head.Seq) : StoredInvoice();
     if (!requireRight(books, modify ? right::modifyOf(right::NewInvoice) : right::addOf(right::NewInvoice)))
         return false;
     TInvHeadRec stored;
@@ -721,6 +806,22 @@ bool SaveInvoice(Books &books, TInvHeadRec &head, QVector<TInvLineRec> lines, QV
     PostingUnit unit(books);
     if (unit.begin() != SaveStart::Started)
         return false;
+    const int wanted = head.Num;
+    if (modify) {
+        if (!(readStoredInvoice(books, head.Seq) == loaded) || !loaded.found) {
+            prompt.error(books.tr(QLatin1String(kModifiedElsewhereText)));
+            unit.cancel();
+            return false;
+        }
+    } else if (FindInvoice(books, head.Kind, head.Num) != 0) {
+        // Taken by another station since the number was proposed or asked
+        // about: a new invoice never becomes a change of someone else's.
+        if ((head.Num = NextInvoiceNumber(books, head.Kind)) == 0) {
+            prompt.error(numbersUsedUpText(books, QStringLiteral("invoices")));
+            unit.cancel();
+            return false;
+        }
+    }
     // A modified invoice keeps its entry number unless another took it.
     if (!InvoiceHasEntry(head.Kind))
         head.Entry = 0;
@@ -750,7 +851,11 @@ bool SaveInvoice(Books &books, TInvHeadRec &head, QVector<TInvLineRec> lines, QV
     }
     if (!PostInvoiceEntry(books, head))
         return false;
-    return unit.commit();
+    if (!unit.commit())
+        return false;
+    if (head.Num != wanted)
+        prompt.information(numberTakenText(books, wanted, head.Num));
+    return true;
 }
 
 bool UndoInvoiceLines(Books &books, const TInvHeadRec &stored)

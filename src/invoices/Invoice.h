@@ -23,6 +23,7 @@ bool InvoiceCounterDebit(int kind);
 // Whether an items type is read as products (2 and 3).
 inline bool isProductItems(int itemsType) { return itemsType == 2 || itemsType == 3; }
 
+// Greatest number of that kind + 1, or 1; 0 when the largest number is taken.
 int NextInvoiceNumber(Books &books, int kind);
 // Seq of the invoice of that kind and number; 0 when there is none.
 int FindInvoice(Books &books, int kind, int num);
@@ -91,11 +92,27 @@ QString CheckInvoiceAdd(Books &books, const TInvHeadRec &head, const QVector<TIn
 // updates its item and, with stock, moves its stock and refreshes its cost.
 bool SaveInvoiceLine(Books &books, TInvLineRec &line, int invSeq, bool withStock);
 
+// The values of an invoice with its totals computed: its date and every
+// weight, price, amount, rate and total within the books' bounds. Empty when
+// it may be saved, else the refusal naming the field ("lines 2: Weight ...").
+QString CheckInvoiceValues(Books &books, const TInvHeadRec &head, const QVector<TInvLineRec> &lines,
+                           const QVector<TInvLineRec> &returned);
+
+// Whether the user typed the number of a new invoice or took the one
+// proposed. A typed number of a stored invoice asks "Do you want to modify
+// current invoice ?"; a proposed one that another station took meanwhile is
+// replaced by the next free number, and the user is told.
+enum class InvoiceNumbering { Typed, Proposed };
+
 // The complete save in one transaction, with the questions through the
 // prompt. Totals are computed here from the lines; on success `head` holds
-// what was stored (Seq, Num, Entry). Lines keep stores 0-based.
+// what was stored (Seq, Num, Entry). Lines keep stores 0-based. The number
+// and, for a modify, the stored invoice are decided again under the save
+// lock: a modify of an invoice another station changed or deleted since it
+// was read is refused ("The record was modified from other station").
 bool SaveInvoice(Books &books, TInvHeadRec &head, QVector<TInvLineRec> lines, QVector<TInvLineRec> returned,
-                 bool modify);
+                 bool modify, InvoiceNumbering numbering = InvoiceNumbering::Typed);
+
 // Deletes the stored invoice's entry, reverses and deletes its lines
 // (inside the caller's transaction).
 bool UndoInvoiceLines(Books &books, const TInvHeadRec &stored);

@@ -91,6 +91,18 @@ TEST_P(CliBoundsTest, AValueOrDateOutsideTheBooksIsRefusedNamingTheFieldAndWrite
         {"payment before 1900", R"({"document":"payment","Date":"1899-12-30","Account":"110202","Amount":5})", dates},
         {"product gold weight overflows", R"({"document":"product","Code":"P1","Kind":0,"Carat":0,"GoldWeight":1e308})",
          QStringLiteral("GoldWeight must lie between")},
+        {"sale weight overflows",
+         R"({"document":"invoice","Kind":2,"Date":"2026-03-01","AccSeq":"110202","lines":[)"
+         R"({"ProdSeq":"G21","Weight":1e308,"Price":60}]})",
+         QStringLiteral("lines 1: Weight must lie between")},
+        {"sale line total overflows",
+         R"({"document":"invoice","Kind":2,"Date":"2026-03-01","AccSeq":"110202","lines":[)"
+         R"({"ProdSeq":"G21","Weight":9000000,"Price":900000000}]})",
+         QStringLiteral("lines 1: Total must lie between")},
+        {"sale on the day count 0",
+         R"({"document":"invoice","Kind":2,"Date":"1899-12-30","AccSeq":"110202","lines":[)"
+         R"({"ProdSeq":"G21","Weight":1,"Price":60}]})",
+         dates},
         {"gold card wage overflows", R"({"document":"gold","Code":"G2","Karat":0,"GramSaleWage":1e308})",
          QStringLiteral("GramSaleWage must lie between")},
     };
@@ -103,6 +115,8 @@ TEST_P(CliBoundsTest, AValueOrDateOutsideTheBooksIsRefusedNamingTheFieldAndWrite
     }
     EXPECT_TRUE(dump("FileEnt").isEmpty());
     EXPECT_TRUE(dump("FilePay").isEmpty());
+    EXPECT_TRUE(dump("FileInvH").isEmpty());
+    EXPECT_TRUE(dump("FileInvD").isEmpty());
     EXPECT_TRUE(dump("FilePrd").isEmpty());
     EXPECT_EQ(dump("FileGld").size(), 1);
     EXPECT_EQ(dump("FileGld").at(0).toObject().value(QStringLiteral("WeightCur")).toDouble(), 0);
@@ -133,6 +147,20 @@ TEST_P(CliBoundsTest, NumbersStopAtTheirLimitWithAClearRefusal)
     }
     EXPECT_EQ(dump("FileEnt").size(), 4);
     EXPECT_EQ(dump("FilePay").size(), 1);
+}
+
+TEST_P(CliBoundsTest, InvoiceNumbersStopAtTheirLimit)
+{
+    const QByteArray sale = R"({"document":"invoice","Kind":2,"Date":"2026-03-01","AccSeq":"110202",)"
+                            R"("lines":[{"ProdSeq":"G21","Weight":1,"Price":60}])";
+    const CliRun last = post(sale + R"(,"Num":2147483647})");
+    ASSERT_EQ(last.exitCode, 0) << last.err.toStdString();
+    const CliRun next = post(sale + "}");
+    EXPECT_NE(next.exitCode, 0);
+    EXPECT_TRUE(next.err.contains(QStringLiteral("No number is left for new invoices"))) << next.err.toStdString();
+    const QJsonArray heads = dump("FileInvH");
+    ASSERT_EQ(heads.size(), 1);
+    EXPECT_EQ(heads[0].toObject().value(QStringLiteral("Num")).toInt(), 2147483647);
 }
 
 ORV_BOTH_BACKENDS(CliBoundsTest);

@@ -104,6 +104,38 @@ void expectNoRawRefusal(const QVector<CliRun> &runs)
     }
 }
 
+TEST_P(CliLoadTest, SalesSavedAtOnceAreEachStoredUnderTheirOwnNumber)
+{
+    QByteArray lines;
+    for (int i = 0; i < 10; ++i)
+        lines += QByteArray(i ? "," : "") + R"({"ProdSeq":"G21","Weight":1.5,"Price":60})";
+    const QByteArray sale = R"({"document":"invoice","Kind":2,"Date":"2026-03-01","AccSeq":"110202","PayType":1,)"
+                            R"("lines":[)" + lines + "]";
+    const int n = count();
+    QVector<CliRun> runs = postAtOnce(3, n, sale + "}");
+    runs += postAtOnce(3, n, sale + R"(,"answers":["yes"]})");
+    expectNoRawRefusal(runs);
+
+    QSet<int> reported;
+    for (const CliRun &r : std::as_const(runs)) {
+        const QJsonObject o = QJsonDocument::fromJson(r.out.toUtf8()).object();
+        if (r.exitCode == 0) {
+            EXPECT_EQ(o.value(QStringLiteral("action")).toString(), QStringLiteral("added"));
+            reported << o.value(QStringLiteral("Num")).toInt();
+        }
+    }
+    const QJsonArray heads = dump("FileInvH");
+    QSet<int> stored;
+    for (const QJsonValue &h : heads)
+        stored << h.toObject().value(QStringLiteral("Num")).toInt();
+    EXPECT_EQ(heads.size(), runs.size());
+    EXPECT_EQ(stored, reported) << "each saved sale has its own number";
+    EXPECT_EQ(dump("FileInvD").size(), 10 * runs.size());
+    const double sold = 15.0 * double(runs.size());
+    EXPECT_NEAR(dump("FileGld").at(0).toObject().value(QStringLiteral("WeightCur")).toDouble(), -sold, 1e-6);
+    expectBalancesMatchLines();
+}
+
 TEST_P(CliLoadTest, PaymentsSavedAtOnceAreEachStoredUnderTheirOwnNumber)
 {
     const int n = count();
