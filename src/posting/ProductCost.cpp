@@ -1,9 +1,9 @@
 #include "ProductCost.h"
 
+#include "InvoiceRecords.h"
 #include "Numbers.h"
 #include "StockCards.h"
 #include "StockCursors.h"
-#include "invoices/InvoiceRecords.h"
 #include "store/Prompt.h"
 
 #include <QSqlError>
