@@ -293,8 +293,7 @@ bool StockGenerator::newPiece(bool diamond, QString *error)
             stonesValue += s.Weight * s.Price;
             if (!c.insert())
                 return fail(error, QStringLiteral("Cannot add a stone"));
-            stoneToCursor(s, c);
-            if (!c.post())
+            if (!stoneToCursor(s, c) || !c.post())
                 return fail(error, QStringLiteral("Cannot save a stone: %1").arg(c.lastError()));
         }
         if (!unit.commit())

@@ -1,5 +1,6 @@
 #include "posting/Payment.h"
 #include "posting/PostingRecords.h"
+#include "posting/StockRecords.h"
 #include "store/Cursor.h"
 #include "store/RecordBinding.h"
 #include "store/Schema.h"
@@ -129,6 +130,14 @@ TEST_P(RecordBindingTest, EveryBindingNamesFieldsOfItsTableAndRoundTrips)
     check(bindingOf<TAccRec>());
     check(accountSearchBinding());
     check(bindingOf<TPayRec>());
+    check(bindingOf<TGoldRec>());
+    check(goldStoresBinding());
+    check(bindingOf<TDiamondRec>());
+    check(diamondDetailsBinding());
+    check(bindingOf<TProdDmdRec>());
+    check(bindingOf<TProdRec>());
+    check(productSearchBinding());
+    check(bindingOf<TProdStock>());
 }
 
 ORV_BOTH_BACKENDS(RecordBindingTest);
