@@ -1,3 +1,4 @@
+#include "posting/InvoiceRecords.h"
 #include "posting/Payment.h"
 #include "posting/PostingRecords.h"
 #include "posting/StockRecords.h"
@@ -138,6 +139,8 @@ TEST_P(RecordBindingTest, EveryBindingNamesFieldsOfItsTableAndRoundTrips)
     check(bindingOf<TProdRec>());
     check(productSearchBinding());
     check(bindingOf<TProdStock>());
+    check(bindingOf<TInvHeadRec>());
+    check(bindingOf<TInvLineRec>());
 }
 
 ORV_BOTH_BACKENDS(RecordBindingTest);
