@@ -5,6 +5,7 @@
 #include "store/Cursor.h"
 #include "store/RecordBinding.h"
 #include "store/Schema.h"
+#include "store/Settings.h"
 #include "support/StoreFixture.h"
 
 namespace orv {
@@ -141,6 +142,7 @@ TEST_P(RecordBindingTest, EveryBindingNamesFieldsOfItsTableAndRoundTrips)
     check(bindingOf<TProdStock>());
     check(bindingOf<TInvHeadRec>());
     check(bindingOf<TInvLineRec>());
+    check(bindingOf<Settings>());
 }
 
 ORV_BOTH_BACKENDS(RecordBindingTest);
