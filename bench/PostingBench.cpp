@@ -6,7 +6,7 @@
 #include "posting/AccountBalances.h"
 #include "posting/Entries.h"
 #include "posting/Posting.h"
-#include "posting/SyntheticBooks.h"
+#include "synthetic/SyntheticBooks.h"
 #include "shell/Books.h"
 #include "store/Allocator.h"
 #include "store/Prompt.h"

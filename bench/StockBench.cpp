@@ -9,7 +9,7 @@
 #include "posting/ProductCost.h"
 #include "posting/StockCardStore.h"
 #include "posting/StockCards.h"
-#include "posting/SyntheticBooks.h"
+#include "synthetic/SyntheticBooks.h"
 #include "store/Allocator.h"
 #include "store/Cursor.h"
 

@@ -47,11 +47,7 @@ bool writeSearchCopy(Books &books, const TAccRec &acc)
     Cursor c(books.db(), kFileAccHlp, QStringLiteral("AccSeqIdx"));
     if (!c.open())
         return false;
-    const bool ok = (c.findKey({acc.Seq}) ? c.edit() : c.insert()) && c.setValue(QStringLiteral("AccSeq"), acc.Seq)
-                    && c.setValue(QStringLiteral("Code"), acc.Code) && c.setValue(QStringLiteral("Num"), acc.Num)
-                    && c.setValue(QStringLiteral("Name"), acc.Name) && c.setValue(QStringLiteral("Name2"), acc.Name2)
-                    && c.setValue(QStringLiteral("Type"), acc.Type) && c.setValue(QStringLiteral("Kind"), acc.Kind)
-                    && c.post();
+    const bool ok = (c.findKey({acc.Seq}) ? c.edit() : c.insert()) && accountSearchBinding().write(acc, c) && c.post();
     if (!ok)
         qWarning("Cannot write the search copy of account %d: %s", acc.Seq, qPrintable(c.lastError()));
     return ok;

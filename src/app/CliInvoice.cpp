@@ -128,6 +128,33 @@ public:
     void text(const char *name, QString *out, int maxChars) { string(name, out, maxChars); }
     void whole(const char *name, int *out, qint64 lo, qint64 hi) { integer(name, out, lo, hi); }
     void flag(const char *name, bool *out) { boolean(name, out); }
+    template <typename R>
+    void text(R &rec, const char *name, int maxChars)
+    {
+        string(rec, name, maxChars);
+    }
+    template <typename R>
+    void whole(R &rec, const char *name, qint64 lo, qint64 hi)
+    {
+        integer(rec, name, lo, hi);
+    }
+    template <typename R>
+    void flag(R &rec, const char *name)
+    {
+        boolean(rec, name);
+    }
+    template <typename R>
+    void account(R &rec, const char *name)
+    {
+        if (int *p = field<int>(rec, name))
+            account(name, p);
+    }
+    template <typename R>
+    void item(R &rec, const char *name, int itemsType)
+    {
+        if (int *p = field<int>(rec, name))
+            item(name, itemsType, p);
+    }
 
     // Documents take partial accounts only.
     void account(const char *name, int *out) { JsonReader::account(name, out, Accounts::PartialOnly); }
@@ -183,6 +210,27 @@ bool readAnswers(const QJsonObject &doc, QStringList *out, QString *error)
     return ok;
 }
 
+// The members of a record the command line keeps: every member its
+// binding names but those a document may give.
+QStringList keptMembers(const QStringList &all, const QStringList &given)
+{
+    QStringList kept;
+    for (const QString &name : all)
+        if (!given.contains(name))
+            kept << name;
+    return kept;
+}
+
+// The document's answer: what was saved, with the named members of the record.
+template <typename R>
+void printSaved(const char *document, const QString &action, const R &rec, const QStringList &members)
+{
+    QJsonObject o = bindingOf<R>().toJson(rec, members);
+    o.insert(QStringLiteral("document"), QLatin1String(document));
+    o.insert(QStringLiteral("action"), action);
+    print(o);
+}
+
 bool validCurrency(Books &books, int cur)
 {
     return cur == 0 || !books.settings().block.currencyName(cur).isEmpty();
@@ -196,11 +244,6 @@ const QStringList kLineMembers = {QStringLiteral("ProdSeq"), QStringLiteral("Qty
                                   QStringLiteral("Price"),   QStringLiteral("Remarks"),  QStringLiteral("GramPrice"),
                                   QStringLiteral("TotWage"), QStringLiteral("WageType"), QStringLiteral("Store"),
                                   QStringLiteral("ToStore"), QStringLiteral("CostWage"), QStringLiteral("GoldLoss")};
-const QStringList kLineKept = {QStringLiteral("Kind"),    QStringLiteral("Num"),     QStringLiteral("Date"),
-                               QStringLiteral("AccSeq"),  QStringLiteral("InvAcc"),  QStringLiteral("Cur"),
-                               QStringLiteral("Rate"),    QStringLiteral("InvSeq"),  QStringLiteral("AType"),
-                               QStringLiteral("Seq"),     QStringLiteral("Rate2"),   QStringLiteral("Carat"),
-                               QStringLiteral("Total"),   QStringLiteral("DiamTotal")};
 
 bool readLines(Books &books, const QJsonObject &doc, const char *member, const TInvHeadRec &head, int itemsType,
                QVector<TInvLineRec> *out, QString *error)
@@ -224,7 +267,8 @@ bool readLines(Books &books, const QJsonObject &doc, const char *member, const T
         }
         const QJsonObject o = list[i].toObject();
         Fields r(books, o, where);
-        r.onlyKnown(kLineMembers, kLineKept);
+        static const QStringList kept = keptMembers(bindingOf<TInvLineRec>().names(), kLineMembers);
+        r.onlyKnown(kLineMembers, kept);
         TInvLineRec l;
         l.Qty = 1;
         l.Store = head.Store;
@@ -233,18 +277,18 @@ bool readLines(Books &books, const QJsonObject &doc, const char *member, const T
             *error = where + QStringLiteral("ProdSeq is missing: each line names its item by Seq or code");
             return false;
         }
-        r.item("ProdSeq", itemsType, &l.ProdSeq);
-        r.whole("Qty", &l.Qty, 0, kMaxInt);
-        r.number("Weight", &l.Weight);
-        r.number("Price", &l.Price);
-        r.text("Remarks", &l.Remarks, 50);
-        r.number("GramPrice", &l.GramPrice);
-        r.number("TotWage", &l.TotWage);
-        r.whole("WageType", &l.WageType, 0, 1);
-        r.whole("Store", &l.Store, -1, storeLimit(books));
-        r.whole("ToStore", &l.ToStore, -1, storeLimit(books));
-        r.number("CostWage", &l.CostWage);
-        r.number("GoldLoss", &l.GoldLoss);
+        r.item(l, "ProdSeq", itemsType);
+        r.whole(l, "Qty", 0, kMaxInt);
+        r.number(l, "Weight");
+        r.number(l, "Price");
+        r.text(l, "Remarks", 50);
+        r.number(l, "GramPrice");
+        r.number(l, "TotWage");
+        r.whole(l, "WageType", 0, 1);
+        r.whole(l, "Store", -1, storeLimit(books));
+        r.whole(l, "ToStore", -1, storeLimit(books));
+        r.number(l, "CostWage");
+        r.number(l, "GoldLoss");
         if (!r.ok()) {
             *error = r.error();
             return false;
@@ -276,9 +320,7 @@ int postInvoice(Books &books, const QJsonObject &doc)
         QStringLiteral("CashAcc"),  QStringLiteral("PayAmount"),   QStringLiteral("GDis_Acc"),
         QStringLiteral("WDis_Acc"), QStringLiteral("Discount"),    QStringLiteral("GDis_Amount"),
         QStringLiteral("WDis_Amount")};
-    static const QStringList kept = {QStringLiteral("Seq"),     QStringLiteral("Entry"),     QStringLiteral("PayEntry"),
-                                     QStringLiteral("Amount"),  QStringLiteral("Net"),       QStringLiteral("RAmount"),
-                                     QStringLiteral("GoldTotal"), QStringLiteral("WageTotal"), QStringLiteral("Carat")};
+    static const QStringList kept = keptMembers(bindingOf<TInvHeadRec>().names(), known);
     Fields r(books, doc, QString());
     r.onlyKnown(known, kept);
     if (!r.ok())
@@ -289,13 +331,13 @@ int postInvoice(Books &books, const QJsonObject &doc)
     if (!r.has("Date"))
         return fail(QStringLiteral("Date is missing: an invoice needs its date, written YYYY-MM-DD"));
     TInvHeadRec h;
-    r.whole("Kind", &h.Kind, 0, kInvoiceKindCount - 1);
+    r.whole(h, "Kind", 0, kInvoiceKindCount - 1);
     QDate date;
     r.date("Date", &date);
-    r.whole("ItemsType", &h.ItemsType, 0, 3);
-    r.whole("ItemsType2", &h.ItemsType2, 0, 3);
-    r.whole("Cur", &h.Cur, 0, ConstantsBlock::kCurrencyCount - 1);
-    r.whole("Store", &h.Store, 0, storeLimit(books));
+    r.whole(h, "ItemsType", 0, 3);
+    r.whole(h, "ItemsType2", 0, 3);
+    r.whole(h, "Cur", 0, ConstantsBlock::kCurrencyCount - 1);
+    r.whole(h, "Store", 0, storeLimit(books));
     if (!r.ok())
         return fail(r.error());
     if (!validCurrency(books, h.Cur))
@@ -314,33 +356,33 @@ int postInvoice(Books &books, const QJsonObject &doc)
 
     h.Date = toDateTimeDouble(date);
     SetNewInvoiceDefaults(books, h);
-    r.whole("Num", &h.Num, 1, kMaxInt);
-    r.text("AccName", &h.AccName, 50);
-    r.text("Remarks", &h.Remarks, 50);
+    r.whole(h, "Num", 1, kMaxInt);
+    r.text(h, "AccName", 50);
+    r.text(h, "Remarks", 50);
     if (h.Cur != 0)
-        r.number("Rate", &h.Rate);
+        r.number(h, "Rate");
     if (h.Rate == 0)
         h.Rate = 1;
-    r.number("Rate2", &h.Rate2);
+    r.number(h, "Rate2");
     if (entry) {
-        r.account("AccSeq", &h.AccSeq);
-        r.account("InvAcc", &h.InvAcc);
-        r.account("DisAcc", &h.DisAcc);
-        r.account("CashAcc", &h.CashAcc);
-        r.account("GDis_Acc", &h.GDis_Acc);
-        r.account("WDis_Acc", &h.WDis_Acc);
-        r.whole("PriceGrp", &h.PriceGrp, 0, 2);
-        r.whole("PayType", &h.PayType, 0, 2);
-        r.flag("GoldEntry", &h.GoldEntry);
-        r.number("GDis_Amount", &h.GDis_Amount);
-        r.number("WDis_Amount", &h.WDis_Amount);
+        r.account(h, "AccSeq");
+        r.account(h, "InvAcc");
+        r.account(h, "DisAcc");
+        r.account(h, "CashAcc");
+        r.account(h, "GDis_Acc");
+        r.account(h, "WDis_Acc");
+        r.whole(h, "PriceGrp", 0, 2);
+        r.whole(h, "PayType", 0, 2);
+        r.flag(h, "GoldEntry");
+        r.number(h, "GDis_Amount");
+        r.number(h, "WDis_Amount");
         if (h.GoldEntry)
             r.refuse("Discount",
                      QStringLiteral("cannot be typed in gold-entry mode: it follows the gold and wage discounts"));
-        r.number("Discount", &h.Discount);
+        r.number(h, "Discount");
         if (h.PayType == int(PayType::Cash))
             r.refuse("PayAmount", QStringLiteral("cannot be given with PayType 1 (Cash): the whole net total is paid"));
-        r.number("PayAmount", &h.PayAmount);
+        r.number(h, "PayAmount");
     }
     if (!r.ok())
         return fail(r.error());
@@ -376,20 +418,12 @@ int postInvoice(Books &books, const QJsonObject &doc)
     } catch (const Unanswered &u) {
         return fail(QStringLiteral("Not saved: the question \"%1\" needs an answer (%2)").arg(u.question, u.why));
     }
-    print({{QStringLiteral("document"), QStringLiteral("invoice")},
-           {QStringLiteral("action"), h.Seq == stored ? QStringLiteral("modified") : QStringLiteral("added")},
-           {QStringLiteral("Seq"), h.Seq},
-           {QStringLiteral("Kind"), h.Kind},
-           {QStringLiteral("Num"), h.Num},
-           {QStringLiteral("Entry"), h.Entry},
-           {QStringLiteral("Amount"), h.Amount},
-           {QStringLiteral("Discount"), h.Discount},
-           {QStringLiteral("RAmount"), h.RAmount},
-           {QStringLiteral("Net"), h.Net},
-           {QStringLiteral("PayAmount"), h.PayAmount},
-           {QStringLiteral("GoldTotal"), h.GoldTotal},
-           {QStringLiteral("WageTotal"), h.WageTotal},
-           {QStringLiteral("Carat"), h.Carat}});
+    static const QStringList saved = {
+        QStringLiteral("Seq"),       QStringLiteral("Kind"),      QStringLiteral("Num"),
+        QStringLiteral("Entry"),     QStringLiteral("Amount"),    QStringLiteral("Discount"),
+        QStringLiteral("RAmount"),   QStringLiteral("Net"),       QStringLiteral("PayAmount"),
+        QStringLiteral("GoldTotal"), QStringLiteral("WageTotal"), QStringLiteral("Carat")};
+    printSaved("invoice", h.Seq == stored ? QStringLiteral("modified") : QStringLiteral("added"), h, saved);
     return 0;
 }
 
@@ -406,10 +440,11 @@ int postPayment(Books &books, const QJsonObject &doc)
         QStringLiteral("CashAcc"),  QStringLiteral("Cur"),         QStringLiteral("Rate"),
         QStringLiteral("Amount")};
     Fields r(books, doc, QString());
-    r.onlyKnown(known, {QStringLiteral("Seq"), QStringLiteral("EntryNum")});
+    static const QStringList kept = keptMembers(bindingOf<TPayRec>().names(), known);
+    r.onlyKnown(known, kept);
     TPayRec p;
-    r.whole("AType", &p.AType, 0, 1);
-    r.whole("Num", &p.Num, 1, kMaxInt);
+    r.whole(p, "AType", 0, 1);
+    r.whole(p, "Num", 1, kMaxInt);
     if (!r.ok())
         return fail(r.error());
     const int storedSeq = r.has("Num") ? FindPayment(books, p.AType, p.Num) : 0;
@@ -429,12 +464,12 @@ int postPayment(Books &books, const QJsonObject &doc)
     QDate date = dateFromDouble(p.Date);
     r.date("Date", &date);
     p.Date = toDateTimeDouble(date);
-    r.flag("Kind", &p.Kind);
-    r.account("Account", &p.Account);
-    r.text("Description", &p.Description, 50);
-    r.text("Remarks", &p.Remarks, 50);
-    r.flag("CashKind", &p.CashKind);
-    r.whole("Store", &p.Store, 0, storeLimit(books));
+    r.flag(p, "Kind");
+    r.account(p, "Account");
+    r.text(p, "Description", 50);
+    r.text(p, "Remarks", 50);
+    r.flag(p, "CashKind");
+    r.whole(p, "Store", 0, storeLimit(books));
     if (!r.ok())
         return fail(r.error());
     if (p.Account == 0)
@@ -442,15 +477,15 @@ int postPayment(Books &books, const QJsonObject &doc)
     if (p.Kind) {
         for (const char *m : {"CashKind", "CashAcc", "Cur", "Rate", "Amount", "RecWeight"})
             r.refuse(m, QStringLiteral("has no place in a gold payment (Kind true)"));
-        r.item("GoldSeq", 0, &p.GoldSeq);
-        r.number("Weight", &p.Weight);
+        r.item(p, "GoldSeq", 0);
+        r.number(p, "Weight");
         if (!r.ok())
             return fail(r.error());
         TGoldRec g;
         ReadGold(books, p.GoldSeq, &g);
         if (!r.has("Carat") && (!modify || p.Carat == 0))
             p.Carat = books.settings().CaratFactor(g.Karat);
-        r.number("Carat", &p.Carat);
+        r.number(p, "Carat");
         p.CashKind = false;
         p.CashAcc = 0;
         p.Amount = 0;
@@ -458,23 +493,23 @@ int postPayment(Books &books, const QJsonObject &doc)
     } else {
         for (const char *m : {"GoldSeq", "Weight", "Store"})
             r.refuse(m, QStringLiteral("has no place in a cash payment (Kind false)"));
-        r.account("CashAcc", &p.CashAcc);
-        r.whole("Cur", &p.Cur, 0, ConstantsBlock::kCurrencyCount - 1);
+        r.account(p, "CashAcc");
+        r.whole(p, "Cur", 0, ConstantsBlock::kCurrencyCount - 1);
         if (!r.ok())
             return fail(r.error());
         if (!validCurrency(books, p.Cur))
             return fail(QStringLiteral("Cur %1 is not a currency of these books").arg(p.Cur));
         if (!r.has("Rate") && (!modify || p.Rate == 0))
             p.Rate = RateAtDate(books, p.Cur, date);
-        r.number("Rate", &p.Rate);
+        r.number(p, "Rate");
         if (p.Cur == 0)
             p.Rate = 1;
-        r.number("Amount", &p.Amount);
+        r.number(p, "Amount");
         p.GoldSeq = 0;
         p.Weight = 0;
         if (p.CashKind) {
-            r.number("RecWeight", &p.RecWeight);
-            r.number("Carat", &p.Carat);
+            r.number(p, "RecWeight");
+            r.number(p, "Carat");
         } else {
             r.refuse("RecWeight", QStringLiteral("has no place unless CashKind is true"));
             p.RecWeight = 0;
@@ -495,12 +530,8 @@ int postPayment(Books &books, const QJsonObject &doc)
     } catch (const Unanswered &u) {
         return fail(QStringLiteral("Not saved: the question \"%1\" needs an answer (%2)").arg(u.question, u.why));
     }
-    print({{QStringLiteral("document"), QStringLiteral("payment")},
-           {QStringLiteral("action"), modify ? QStringLiteral("modified") : QStringLiteral("added")},
-           {QStringLiteral("Seq"), p.Seq},
-           {QStringLiteral("AType"), p.AType},
-           {QStringLiteral("Num"), p.Num},
-           {QStringLiteral("EntryNum"), p.EntryNum}});
+    printSaved("payment", modify ? QStringLiteral("modified") : QStringLiteral("added"), p,
+               {QStringLiteral("Seq"), QStringLiteral("AType"), QStringLiteral("Num"), QStringLiteral("EntryNum")});
     return 0;
 }
 
@@ -516,11 +547,8 @@ int deleteInvoiceOrPayment(Books &books, const QString &what, const QString &seq
             return fail(QStringLiteral("There is no invoice with the Seq %1").arg(seq));
         if (!DeleteInvoice(books, seq))
             return 1;
-        print({{QStringLiteral("document"), QStringLiteral("invoice")},
-               {QStringLiteral("action"), QStringLiteral("deleted")},
-               {QStringLiteral("Seq"), seq},
-               {QStringLiteral("Kind"), h.Kind},
-               {QStringLiteral("Num"), h.Num}});
+        printSaved("invoice", QStringLiteral("deleted"), h,
+                   {QStringLiteral("Seq"), QStringLiteral("Kind"), QStringLiteral("Num")});
         return 0;
     }
     TPayRec p;
@@ -528,11 +556,8 @@ int deleteInvoiceOrPayment(Books &books, const QString &what, const QString &seq
         return fail(QStringLiteral("There is no payment with the Seq %1").arg(seq));
     if (!DeletePaymentDocument(books, seq))
         return 1;
-    print({{QStringLiteral("document"), QStringLiteral("payment")},
-           {QStringLiteral("action"), QStringLiteral("deleted")},
-           {QStringLiteral("Seq"), seq},
-           {QStringLiteral("AType"), p.AType},
-           {QStringLiteral("Num"), p.Num}});
+    printSaved("payment", QStringLiteral("deleted"), p,
+               {QStringLiteral("Seq"), QStringLiteral("AType"), QStringLiteral("Num")});
     return 0;
 }
 

@@ -13,7 +13,7 @@
 #include "posting/HandEntry.h"
 #include "posting/Numbers.h"
 #include "posting/Posting.h"
-#include "posting/SyntheticBooks.h"
+#include "synthetic/SyntheticBooks.h"
 #include "shell/Books.h"
 #include "shell/ConsolePrompt.h"
 #include "shell/Rights.h"

@@ -8,6 +8,7 @@
 #include "posting/AccountBalances.h"
 #include "posting/PostingRecords.h"
 #include "shell/Books.h"
+#include "store/RecordBinding.h"
 
 #include <QDate>
 #include <QJsonObject>
@@ -112,6 +113,32 @@ public:
                                  .arg(acc.Code));
         *out = acc.Seq;
     }
+    // The same readers into the record member of that name, found through
+    // the record's binding.
+    template <typename R>
+    void string(R &rec, const char *name, int maxChars = -1)
+    {
+        if (QString *p = field<QString>(rec, name))
+            string(name, p, maxChars);
+    }
+    template <typename R>
+    void integer(R &rec, const char *name, qint64 lo, qint64 hi)
+    {
+        if (int *p = field<int>(rec, name))
+            integer(name, p, lo, hi);
+    }
+    template <typename R>
+    void number(R &rec, const char *name)
+    {
+        if (double *p = field<double>(rec, name))
+            number(name, p);
+    }
+    template <typename R>
+    void boolean(R &rec, const char *name)
+    {
+        if (bool *p = field<bool>(rec, name))
+            boolean(name, p);
+    }
     // Every member must be one of `known`.
     void onlyKnown(const QStringList &known, const QStringList &refused = {})
     {
@@ -132,6 +159,16 @@ public:
 
 protected:
     QJsonValue value(const char *name) const { return m_o.value(QLatin1String(name)); }
+    // The member a reader fills; a name the record does not bind with that
+    // type is a fault of the reader's caller, reported as the first error.
+    template <typename T, typename R>
+    T *field(R &rec, const char *name)
+    {
+        T *p = bindingOf<R>().template member<T>(rec, QLatin1String(name));
+        if (!p)
+            bad(name, QStringLiteral("is not a member of the %1 record").arg(bindingOf<R>().table()));
+        return p;
+    }
     void bad(const QString &name, const QString &why)
     {
         if (m_error.isEmpty())

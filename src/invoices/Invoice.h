@@ -1,6 +1,6 @@
 #pragma once
 
-#include "InvoiceRecords.h"
+#include "posting/InvoiceRecords.h"
 
 #include <QVector>
 

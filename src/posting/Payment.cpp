@@ -34,43 +34,42 @@ bool goldMovement(Books &books, const TPayRec &pay, bool undo)
 
 } // namespace
 
+template <>
+const RecordBinding<TPayRec> &bindingOf<TPayRec>()
+{
+    using R = TPayRec;
+    static const RecordBinding<R> b("FilePay", {
+        {"Seq", &R::Seq, bind::kReadOnly},
+        {"AType", &R::AType},
+        {"Num", &R::Num},
+        {"Kind", &R::Kind},
+        {"EntryNum", &R::EntryNum},
+        {"Date", &R::Date},
+        {"Account", &R::Account},
+        {"Description", &R::Description},
+        {"Remarks", &R::Remarks},
+        {"GoldSeq", &R::GoldSeq},
+        {"Weight", &R::Weight},
+        {"RecWeight", &R::RecWeight},
+        {"Carat", &R::Carat},
+        {"CashKind", &R::CashKind},
+        {"CashAcc", &R::CashAcc},
+        {"Cur", &R::Cur},
+        {"Rate", &R::Rate},
+        {"Amount", &R::Amount},
+        {"Store", &R::Store},
+    });
+    return b;
+}
+
 TPayRec paymentFromCursor(const Cursor &c)
 {
-    TPayRec p;
-    p.AType = c.asInt(QStringLiteral("AType"));
-    p.Num = c.asInt(QStringLiteral("Num"));
-    p.Kind = c.asBool(QStringLiteral("Kind"));
-    p.EntryNum = c.asInt(QStringLiteral("EntryNum"));
-    p.Date = c.asDouble(QStringLiteral("Date"));
-    p.Account = c.asInt(QStringLiteral("Account"));
-    p.Description = c.asString(QStringLiteral("Description"));
-    p.Remarks = c.asString(QStringLiteral("Remarks"));
-    p.GoldSeq = c.asInt(QStringLiteral("GoldSeq"));
-    p.Weight = c.asDouble(QStringLiteral("Weight"));
-    p.RecWeight = c.asDouble(QStringLiteral("RecWeight"));
-    p.Carat = c.asDouble(QStringLiteral("Carat"));
-    p.CashKind = c.asBool(QStringLiteral("CashKind"));
-    p.CashAcc = c.asInt(QStringLiteral("CashAcc"));
-    p.Cur = c.asInt(QStringLiteral("Cur"));
-    p.Rate = c.asDouble(QStringLiteral("Rate"));
-    p.Amount = c.asDouble(QStringLiteral("Amount"));
-    p.Store = c.asInt(QStringLiteral("Store"));
-    p.Seq = c.asInt(QStringLiteral("Seq"));
-    return p;
+    return bindingOf<TPayRec>().read(c);
 }
 
 bool paymentToCursor(const TPayRec &p, Cursor &c)
 {
-    return c.setValue(QStringLiteral("AType"), p.AType) && c.setValue(QStringLiteral("Num"), p.Num)
-        && c.setValue(QStringLiteral("Kind"), p.Kind) && c.setValue(QStringLiteral("EntryNum"), p.EntryNum)
-        && c.setValue(QStringLiteral("Date"), p.Date) && c.setValue(QStringLiteral("Account"), p.Account)
-        && c.setValue(QStringLiteral("Description"), p.Description)
-        && c.setValue(QStringLiteral("Remarks"), p.Remarks) && c.setValue(QStringLiteral("GoldSeq"), p.GoldSeq)
-        && c.setValue(QStringLiteral("Weight"), p.Weight) && c.setValue(QStringLiteral("RecWeight"), p.RecWeight)
-        && c.setValue(QStringLiteral("Carat"), p.Carat) && c.setValue(QStringLiteral("CashKind"), p.CashKind)
-        && c.setValue(QStringLiteral("CashAcc"), p.CashAcc) && c.setValue(QStringLiteral("Cur"), p.Cur)
-        && c.setValue(QStringLiteral("Rate"), p.Rate) && c.setValue(QStringLiteral("Amount"), p.Amount)
-        && c.setValue(QStringLiteral("Store"), p.Store);
+    return bindingOf<TPayRec>().write(p, c);
 }
 
 bool ReadPayment(Books &books, int seq, TPayRec *out)

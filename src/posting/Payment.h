@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/RecordBinding.h"
+
 #include <QString>
 
 namespace orv {
@@ -35,6 +37,10 @@ struct TPayRec {
 
     bool operator==(const TPayRec &) const = default;
 };
+
+// FilePay: every field; Seq is only read.
+template <>
+const RecordBinding<TPayRec> &bindingOf<TPayRec>();
 
 TPayRec paymentFromCursor(const Cursor &c);
 bool paymentToCursor(const TPayRec &pay, Cursor &c);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/Codecs.h"
+#include "store/RecordBinding.h"
 
 #include <QString>
 #include <array>
@@ -110,6 +111,22 @@ struct TAccRec {
     QVector<int> children() const;
     bool operator==(const TAccRec &) const = default;
 };
+
+// FileEnt: every field; Seq is only read.
+template <>
+const RecordBinding<TEntryRec> &bindingOf<TEntryRec>();
+
+// FileAcc. A card save writes the card's fields with its father link;
+// attaching a child writes Subs and SubCount; the balances are kept by
+// posting in SQL, so the binding only reads them.
+namespace bind {
+constexpr unsigned kAccountCard = kMain;
+constexpr unsigned kAccountSubs = 1u << 1;
+} // namespace bind
+template <>
+const RecordBinding<TAccRec> &bindingOf<TAccRec>();
+// FileAccHlp, the search copy of an account's names (AccSeq is its Seq).
+const RecordBinding<TAccRec> &accountSearchBinding();
 
 // The line under the cursor (a FileEnt cursor).
 TEntryRec entryFromCursor(const Cursor &c);

@@ -1,9 +1,9 @@
 #include "ProductCost.h"
 
+#include "InvoiceRecords.h"
 #include "Numbers.h"
 #include "StockCards.h"
 #include "StockCursors.h"
-#include "invoices/InvoiceRecords.h"
 #include "store/Prompt.h"
 
 #include <QSqlError>
@@ -202,25 +202,14 @@ bool SaveProduct(Books &books, TProdRec &rec, int seq, bool modify, bool package
     rec.InvQty = rec.InvQty + rec.GHQty - oldGHQty;
     if (!rec.GHCrEntry)
         rec.GHEntry = 0;
-    productToCursor(rec, c);
-    if (!PostStockRow(c))
+    if (!PostWrittenRow(c, productToCursor(rec, c)))
         return false;
     rec.Seq = c.asInt(kSeq);
 
     Cursor &hlp = sc.productHelp();
     if (!hlp.isOpen() || (hlp.findKey({rec.Seq}) ? !hlp.edit() : !hlp.insert()))
         return false;
-    hlp.setValue(QStringLiteral("ProdSeq"), rec.Seq);
-    hlp.setValue(QStringLiteral("Code"), rec.Code);
-    hlp.setValue(QStringLiteral("Kind"), rec.Kind);
-    hlp.setValue(QStringLiteral("Name"), rec.Name);
-    hlp.setValue(QStringLiteral("Name2"), rec.Name2);
-    hlp.setValue(QStringLiteral("UndCons"), rec.UndCons);
-    hlp.setValue(QStringLiteral("Sold"), rec.Sold);
-    hlp.setValue(QStringLiteral("CurQty"), rec.InvQty);
-    hlp.setValue(QStringLiteral("Deleted"), rec.Deleted);
-    hlp.setValue(QStringLiteral("InActive"), rec.Inactive);
-    if (!PostStockRow(hlp))
+    if (!PostWrittenRow(hlp, productSearchBinding().write(rec, hlp)))
         return false;
     return !packages || AddProductToPackage(books, rec.Seq, rec.PackSeq);
 }

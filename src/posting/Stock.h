@@ -1,9 +1,9 @@
 #pragma once
 
+#include "InvoiceRecords.h"
 #include "ProductCost.h"
 #include "StockCards.h"
 #include "StockRecords.h"
-#include "invoices/InvoiceRecords.h"
 
 namespace orv {
 

@@ -52,6 +52,15 @@ bool ChangeStoreArrays(Cursor &c, const QVector<StoreDelta> &deltas)
     return PostStockRow(c);
 }
 
+bool PostWrittenRow(Cursor &c, bool written)
+{
+    if (written)
+        return PostStockRow(c);
+    qWarning("%s", qPrintable(c.lastError()));
+    c.cancel();
+    return false;
+}
+
 bool PostStockRow(Cursor &c)
 {
     if (c.post())
@@ -69,14 +78,6 @@ int weightDecimals(const Books &books) { return books.settings().workWeightDecim
 
 void say(Books &books, const QString &translated) { books.prompt().error(translated); }
 
-// A stored opening value is rewritten only when the record carries another
-// value than the one reading gave.
-void putIfChanged(Cursor &c, const char *field, double value, double asRead)
-{
-    if (value != asRead)
-        c.setValue(QLatin1String(field), value);
-}
-
 } // namespace
 
 // ---- gold cards ---------------------------------------------------------
@@ -93,14 +94,8 @@ bool ReadGold(Books &books, int seq, TGoldRec *out)
     g.GramCostWage = g.WageType == int(GoldWageType::PerGram) ? SafeDivide(g.WeightCur, g.WageCur)
                                                                : SafeDivide(g.QtyCur, g.WageCur);
     Cursor &inv = books.extension<StockCursors>().goldInv();
-    if (inv.isOpen() && inv.findKey({seq})) {
-        g.WeightInvBeg = StoreArray::fromBytes(inv.asBytes(QStringLiteral("WeightInvBeg")));
-        g.WeightInvCur = StoreArray::fromBytes(inv.asBytes(QStringLiteral("WeightInvCur")));
-        g.WageInvBeg = StoreArray::fromBytes(inv.asBytes(QStringLiteral("WageInvBeg")));
-        g.WageInvCur = StoreArray::fromBytes(inv.asBytes(QStringLiteral("WageInvCur")));
-        g.QtyInvBeg = StoreArray::fromBytes(inv.asBytes(QStringLiteral("QtyInvBeg")));
-        g.QtyInvCur = StoreArray::fromBytes(inv.asBytes(QStringLiteral("QtyInvCur")));
-    }
+    if (inv.isOpen() && inv.findKey({seq}))
+        goldStoresBinding().read(inv, g);
     *out = g;
     return true;
 }
@@ -116,21 +111,19 @@ bool SaveGold(Books &books, TGoldRec &rec, int seq, bool modify)
     if (!c.isOpen())
         return false;
     TGoldRec asRead;
+    bool written = false;
     if (modify) {
         if (!ReadGold(books, seq, &asRead) || !c.findKey({seq}) || !c.edit())
             return false;
-        goldToCursor(rec, c, false);
         // GramCostWage is stored as the card shows it, derived on reading.
-        putIfChanged(c, "WeightBeg", rec.WeightBeg, asRead.WeightBeg);
-        putIfChanged(c, "WageBeg", rec.WageBeg, asRead.WageBeg);
-        if (rec.QtyBeg != asRead.QtyBeg)
-            c.setValue(QStringLiteral("QtyBeg"), rec.QtyBeg);
+        written = goldToCursor(rec, c, false)
+            && bindingOf<TGoldRec>().writeChanged(rec, asRead, c, bind::kGoldOpening);
     } else {
         if (!c.insert())
             return false;
-        goldToCursor(rec, c, true);
+        written = goldToCursor(rec, c, true);
     }
-    if (!PostStockRow(c))
+    if (!PostWrittenRow(c, written))
         return false;
     rec.Seq = c.asInt(kSeq);
 
@@ -138,28 +131,17 @@ bool SaveGold(Books &books, TGoldRec &rec, int seq, bool modify)
     if (!inv.isOpen())
         return false;
     const bool exists = inv.findKey({rec.Seq});
+    const RecordBinding<TGoldRec> &stores = goldStoresBinding();
     if (exists) {
         if (!inv.edit())
             return false;
-        const auto putArray = [&](const char *field, const StoreArray &value, const StoreArray &read) {
-            if (!(value == read))
-                inv.setValue(QLatin1String(field), value.toBytes());
-        };
-        putArray("WeightInvBeg", rec.WeightInvBeg, asRead.WeightInvBeg);
-        putArray("WageInvBeg", rec.WageInvBeg, asRead.WageInvBeg);
-        putArray("QtyInvBeg", rec.QtyInvBeg, asRead.QtyInvBeg);
+        written = stores.writeChanged(rec, asRead, inv, bind::kGoldOpening);
     } else {
         if (!inv.insert())
             return false;
-        inv.setValue(QStringLiteral("GoldSeq"), rec.Seq);
-        inv.setValue(QStringLiteral("WeightInvBeg"), rec.WeightInvBeg.toBytes());
-        inv.setValue(QStringLiteral("WeightInvCur"), rec.WeightInvCur.toBytes());
-        inv.setValue(QStringLiteral("WageInvBeg"), rec.WageInvBeg.toBytes());
-        inv.setValue(QStringLiteral("WageInvCur"), rec.WageInvCur.toBytes());
-        inv.setValue(QStringLiteral("QtyInvBeg"), rec.QtyInvBeg.toBytes());
-        inv.setValue(QStringLiteral("QtyInvCur"), rec.QtyInvCur.toBytes());
+        written = stores.write(rec, inv);
     }
-    return PostStockRow(inv);
+    return PostWrittenRow(inv, written);
 }
 
 // ---- diamond and metal cards -------------------------------------------
@@ -207,6 +189,7 @@ bool SaveDiamond(Books &books, TDiamondRec &rec, int seq, bool modify)
     if (!c.isOpen())
         return false;
     TDiamondRec asRead;
+    bool written = false;
     if (modify) {
         if (!ReadDiamond(books, seq, &asRead) || !c.findKey({seq}))
             return false;
@@ -214,15 +197,14 @@ bool SaveDiamond(Books &books, TDiamondRec &rec, int seq, bool modify)
         const double storedBegBal = c.asDouble(QStringLiteral("BegBal"));
         if (!c.edit())
             return false;
-        diamondToCursor(rec, c, false);
-        if (rec.BegBal == asRead.BegBal)
-            c.setValue(QStringLiteral("BegBal"), storedBegBal);
+        written = diamondToCursor(rec, c, false)
+            && (rec.BegBal != asRead.BegBal || c.setValue(QStringLiteral("BegBal"), storedBegBal));
     } else {
         if (!c.insert())
             return false;
-        diamondToCursor(rec, c, true);
+        written = diamondToCursor(rec, c, true);
     }
-    if (!PostStockRow(c))
+    if (!PostWrittenRow(c, written))
         return false;
     rec.Seq = c.asInt(kSeq);
 
@@ -231,9 +213,7 @@ bool SaveDiamond(Books &books, TDiamondRec &rec, int seq, bool modify)
         return false;
     if (det.findKey({rec.Seq}) ? !det.edit() : !det.insert())
         return false;
-    det.setValue(QStringLiteral("ItemSeq"), rec.Seq);
-    diamondDetailsToCursor(rec, det);
-    return PostStockRow(det);
+    return PostWrittenRow(det, diamondDetailsToCursor(rec, det));
 }
 
 // ---- product per-store stock --------------------------------------------
@@ -244,11 +224,8 @@ bool ReadProductStock(Books &books, int prodSeq, TProdStock *out)
     if (!c.isOpen())
         return false;
     *out = TProdStock();
-    if (c.findKey({prodSeq})) {
-        out->Qty = StoreArray::fromBytes(c.asBytes(QStringLiteral("Qty")));
-        out->Weight = StoreArray::fromBytes(c.asBytes(QStringLiteral("Weight")));
-        out->Wage = StoreArray::fromBytes(c.asBytes(QStringLiteral("Wage")));
-    }
+    if (c.findKey({prodSeq}))
+        bindingOf<TProdStock>().read(c, *out);
     return true;
 }
 
@@ -259,11 +236,7 @@ bool SaveProductStock(Books &books, int prodSeq, const TProdStock &stock)
         return false;
     if (c.findKey({prodSeq}) ? !c.edit() : !c.insert())
         return false;
-    c.setValue(QStringLiteral("ProdSeq"), prodSeq);
-    c.setValue(QStringLiteral("Qty"), stock.Qty.toBytes());
-    c.setValue(QStringLiteral("Weight"), stock.Weight.toBytes());
-    c.setValue(QStringLiteral("Wage"), stock.Wage.toBytes());
-    return PostStockRow(c);
+    return PostWrittenRow(c, c.setValue(QStringLiteral("ProdSeq"), prodSeq) && bindingOf<TProdStock>().write(stock, c));
 }
 
 // ---- balance changes ----------------------------------------------------

@@ -59,5 +59,8 @@ struct StoreDelta {
 bool ChangeStoreArrays(Cursor &c, const QVector<StoreDelta> &deltas);
 // Posts the cursor's edit; on failure cancels it and logs why.
 bool PostStockRow(Cursor &c);
+// The same after a record was written into the edit buffer: a write the
+// cursor refused cancels the edit, so the shared cursor is left browsing.
+bool PostWrittenRow(Cursor &c, bool written);
 
 } // namespace orv

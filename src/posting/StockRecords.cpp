@@ -4,125 +4,300 @@
 
 namespace orv {
 
-namespace {
+template <>
+const RecordBinding<TGoldRec> &bindingOf<TGoldRec>()
+{
+    using R = TGoldRec;
+    static const RecordBinding<R> b("FileGld", {
+        {"Seq", &R::Seq, bind::kReadOnly},
+        {"Code", &R::Code},
+        {"Karat", &R::Karat},
+        {"Price", &R::Price},
+        {"Name", &R::Name},
+        {"Name2", &R::Name2},
+        {"Remarks", &R::Remarks},
+        {"Inactive", &R::Inactive},
+        {"aType", &R::aType},
+        {"WageType", &R::WageType},
+        {"GramCostWage", &R::GramCostWage},
+        {"GramSaleWage", &R::GramSaleWage},
+        {"WageBeg", &R::WageBeg, bind::kGoldOpening},
+        {"WageCur", &R::WageCur, bind::kGoldCurrent},
+        {"WeightBeg", &R::WeightBeg, bind::kGoldOpening},
+        {"WeightCur", &R::WeightCur, bind::kGoldCurrent},
+        {"QtyBeg", &R::QtyBeg, bind::kGoldOpening},
+        {"QtyCur", &R::QtyCur, bind::kGoldCurrent},
+        {"Supplier", &R::Supplier},
+        {"CostCur", &R::CostCur},
+        {"Kind", &R::Kind},
+    });
+    return b;
+}
 
-void get(const Cursor &c, const char *f, QString &v) { v = c.asString(QLatin1String(f)); }
-void get(const Cursor &c, const char *f, int &v) { v = c.asInt(QLatin1String(f)); }
-void get(const Cursor &c, const char *f, double &v) { v = c.asDouble(QLatin1String(f)); }
-void get(const Cursor &c, const char *f, bool &v) { v = c.asBool(QLatin1String(f)); }
-void get(const Cursor &c, const char *f, StoreArray &v) { v = StoreArray::fromBytes(c.asBytes(QLatin1String(f))); }
+const RecordBinding<TGoldRec> &goldStoresBinding()
+{
+    using R = TGoldRec;
+    static const RecordBinding<R> b("FileGoldInv", {
+        {"GoldSeq", &R::Seq},
+        {"WeightInvBeg", &R::WeightInvBeg, bind::kGoldOpening},
+        {"WeightInvCur", &R::WeightInvCur, bind::kGoldCurrent},
+        {"WageInvBeg", &R::WageInvBeg, bind::kGoldOpening},
+        {"WageInvCur", &R::WageInvCur, bind::kGoldCurrent},
+        {"QtyInvBeg", &R::QtyInvBeg, bind::kGoldOpening},
+        {"QtyInvCur", &R::QtyInvCur, bind::kGoldCurrent},
+    });
+    return b;
+}
 
-void put(Cursor &c, const char *f, const QString &v) { c.setValue(QLatin1String(f), v); }
-void put(Cursor &c, const char *f, int v) { c.setValue(QLatin1String(f), v); }
-void put(Cursor &c, const char *f, double v) { c.setValue(QLatin1String(f), v); }
-void put(Cursor &c, const char *f, bool v) { c.setValue(QLatin1String(f), v); }
-void put(Cursor &c, const char *f, const StoreArray &v) { c.setValue(QLatin1String(f), v.toBytes()); }
+template <>
+const RecordBinding<TDiamondRec> &bindingOf<TDiamondRec>()
+{
+    using R = TDiamondRec;
+    static const RecordBinding<R> b("FileDmd", {
+        {"Seq", &R::Seq, bind::kReadOnly},
+        {"Code", &R::Code},
+        {"Price", &R::Price},
+        {"SetPrice", &R::SetPrice},
+        {"Name", &R::Name},
+        {"Name2", &R::Name2},
+        {"Type", &R::Type},
+        {"Remarks", &R::Remarks},
+        {"BegBal", &R::BegBal},
+        {"CurBal", &R::CurBal, bind::kDiamondCurrent},
+        {"Inactive", &R::Inactive},
+        {"CostOpen", &R::CostOpen},
+        {"CostCur", &R::CostCur},
+        {"Stone", &R::Stone},
+        {"Class", &R::Class},
+        {"Inventory", &R::Inventory, bind::kDiamondCurrent},
+        {"BInv", &R::BInv},
+        {"Clarity", &R::Clarity},
+        {"Color", &R::Color},
+        {"PrintName", &R::PrintName},
+        {"PrintType", &R::PrintType},
+    });
+    return b;
+}
 
-// Every stored FilePrd field but Seq, in stored order.
-#define ORV_PRODUCT_FIELDS(X)                                                                                       \
-    X(Code) X(Type) X(Name) X(Name2) X(Remarks) X(SetterSeq) X(Weight) X(Price) X(Settings) X(Handcraft) X(Polish)   \
-    X(Others) X(Carat) X(Deleted) X(DelType) X(InputDate) X(DeleteDate) X(DelName) X(Sold) X(Cust) X(CustName)       \
-    X(Date) X(SoldPrice) X(Inactive) X(DiamTotal) X(Kind) X(SetGemsDate) X(SetGemsRemarks) X(SetGemsPosted)          \
-    X(SetGemsEntry) X(GHOldWeight) X(GHGoldLess) X(GHRemarks) X(GHWorkerSeq) X(GHPosted) X(GHCrEntry) X(GHEntry)     \
-    X(UndCons) X(SetGemsCrEntry) X(Multi) X(InvQty) X(GHCur) X(GHRate) X(SetGemsCur) X(SetGemsRate) X(GHDate)        \
-    X(SetGemsWeight) X(OldProd) X(SoldLock) X(GHQty) X(ReadOnly) X(StBalQty) X(StBalWeight) X(PackSeq) X(BarCode)    \
-    X(WageType) X(Cost) X(Retail) X(CostType) X(Tax) X(Weight2) X(GoldLoss2) X(GoldPrice2) X(SN) X(Ref) X(CostCur)   \
-    X(SoldCur) X(WatchBrand) X(SoldRate) X(PriceType) X(StonePrice) X(RealWeight) X(SetGemsStore) X(GHStore)       \
-    X(RCost) X(WageSale) X(GoldName) X(GHMoveKind) X(Details) X(Supplier) X(BrokenDiams) X(GHGRate)
+const RecordBinding<TDiamondRec> &diamondDetailsBinding()
+{
+    using R = TDiamondRec;
+    static const RecordBinding<R> b("FileItemDetails", {
+        {"ItemSeq", &R::Seq},
+        {"LastPurchasePrice", &R::LastPurchasePrice},
+        {"CustomerPrice", &R::CustomerPrice},
+        {"Description", &R::Description},
+        {"Brand", &R::Brand},
+        {"Source", &R::Source},
+        {"Barcode", &R::Barcode},
+        {"PrintBrand", &R::PrintBrand},
+        {"Supplier", &R::Supplier},
+        {"Clearance", &R::Clearance},
+        {"Cur", &R::Cur},
+    });
+    return b;
+}
 
-#define ORV_STONE_FIELDS(X)                                                                                         \
-    X(ProdSeq) X(DiamSeq) X(SetPrice) X(Price) X(Weight) X(Qty) X(BrokWeight) X(BrokQty) X(OldWeight) X(OldQty)      \
-    X(Setter) X(Calc) X(Posted) X(Date) X(Broken) X(OldDiam) X(Cost) X(BrokenWeight) X(BrokenQty) X(BrokenItem)
+template <>
+const RecordBinding<TProdDmdRec> &bindingOf<TProdDmdRec>()
+{
+    using R = TProdDmdRec;
+    static const RecordBinding<R> b("FilePrdDmd", {
+        {"Seq", &R::Seq, bind::kReadOnly},
+        {"ProdSeq", &R::ProdSeq},
+        {"DiamSeq", &R::DiamSeq},
+        {"SetPrice", &R::SetPrice},
+        {"Price", &R::Price},
+        {"Weight", &R::Weight},
+        {"Qty", &R::Qty},
+        {"BrokWeight", &R::BrokWeight},
+        {"BrokQty", &R::BrokQty},
+        {"OldWeight", &R::OldWeight},
+        {"OldQty", &R::OldQty},
+        {"Setter", &R::Setter},
+        {"Calc", &R::Calc},
+        {"Posted", &R::Posted},
+        {"Date", &R::Date},
+        {"Broken", &R::Broken},
+        {"OldDiam", &R::OldDiam},
+        {"Cost", &R::Cost},
+        {"BrokenWeight", &R::BrokenWeight},
+        {"BrokenQty", &R::BrokenQty},
+        {"BrokenItem", &R::BrokenItem},
+    });
+    return b;
+}
 
-#define ORV_GOLD_CARD_FIELDS(X)                                                                                     \
-    X(Code) X(Karat) X(Price) X(Name) X(Name2) X(Remarks) X(Inactive) X(aType) X(WageType) X(GramCostWage)           \
-    X(GramSaleWage) X(Supplier) X(CostCur) X(Kind)
-#define ORV_GOLD_BALANCE_FIELDS(X) X(WageBeg) X(WageCur) X(WeightBeg) X(WeightCur) X(QtyBeg) X(QtyCur)
+template <>
+const RecordBinding<TProdRec> &bindingOf<TProdRec>()
+{
+    using R = TProdRec;
+    static const RecordBinding<R> b("FilePrd", {
+        {"Seq", &R::Seq, bind::kReadOnly},
+        {"Code", &R::Code},
+        {"Type", &R::Type},
+        {"Name", &R::Name},
+        {"Name2", &R::Name2},
+        {"Remarks", &R::Remarks},
+        {"SetterSeq", &R::SetterSeq},
+        {"Weight", &R::Weight},
+        {"Price", &R::Price},
+        {"Settings", &R::Settings},
+        {"Handcraft", &R::Handcraft},
+        {"Polish", &R::Polish},
+        {"Others", &R::Others},
+        {"Carat", &R::Carat},
+        {"Deleted", &R::Deleted},
+        {"DelType", &R::DelType},
+        {"InputDate", &R::InputDate},
+        {"DeleteDate", &R::DeleteDate},
+        {"DelName", &R::DelName},
+        {"Sold", &R::Sold},
+        {"Cust", &R::Cust},
+        {"CustName", &R::CustName},
+        {"Date", &R::Date},
+        {"SoldPrice", &R::SoldPrice},
+        {"Inactive", &R::Inactive},
+        {"DiamTotal", &R::DiamTotal},
+        {"Kind", &R::Kind},
+        {"SetGemsDate", &R::SetGemsDate},
+        {"SetGemsRemarks", &R::SetGemsRemarks},
+        {"SetGemsPosted", &R::SetGemsPosted},
+        {"SetGemsEntry", &R::SetGemsEntry},
+        {"GHOldWeight", &R::GHOldWeight},
+        {"GHGoldLess", &R::GHGoldLess},
+        {"GHRemarks", &R::GHRemarks},
+        {"GHWorkerSeq", &R::GHWorkerSeq},
+        {"GHPosted", &R::GHPosted},
+        {"GHCrEntry", &R::GHCrEntry},
+        {"GHEntry", &R::GHEntry},
+        {"UndCons", &R::UndCons},
+        {"SetGemsCrEntry", &R::SetGemsCrEntry},
+        {"Multi", &R::Multi},
+        {"InvQty", &R::InvQty},
+        {"GHCur", &R::GHCur},
+        {"GHRate", &R::GHRate},
+        {"SetGemsCur", &R::SetGemsCur},
+        {"SetGemsRate", &R::SetGemsRate},
+        {"GHDate", &R::GHDate},
+        {"SetGemsWeight", &R::SetGemsWeight},
+        {"OldProd", &R::OldProd},
+        {"SoldLock", &R::SoldLock},
+        {"GHQty", &R::GHQty},
+        {"ReadOnly", &R::ReadOnly},
+        {"StBalQty", &R::StBalQty},
+        {"StBalWeight", &R::StBalWeight},
+        {"PackSeq", &R::PackSeq},
+        {"BarCode", &R::BarCode},
+        {"WageType", &R::WageType},
+        {"Cost", &R::Cost},
+        {"Retail", &R::Retail},
+        {"CostType", &R::CostType},
+        {"Tax", &R::Tax},
+        {"Weight2", &R::Weight2},
+        {"GoldLoss2", &R::GoldLoss2},
+        {"GoldPrice2", &R::GoldPrice2},
+        {"SN", &R::SN},
+        {"Ref", &R::Ref},
+        {"CostCur", &R::CostCur},
+        {"SoldCur", &R::SoldCur},
+        {"WatchBrand", &R::WatchBrand},
+        {"SoldRate", &R::SoldRate},
+        {"PriceType", &R::PriceType},
+        {"StonePrice", &R::StonePrice},
+        {"RealWeight", &R::RealWeight},
+        {"SetGemsStore", &R::SetGemsStore},
+        {"GHStore", &R::GHStore},
+        {"RCost", &R::RCost},
+        {"WageSale", &R::WageSale},
+        {"GoldName", &R::GoldName},
+        {"GHMoveKind", &R::GHMoveKind},
+        {"Details", &R::Details},
+        {"Supplier", &R::Supplier},
+        {"BrokenDiams", &R::BrokenDiams},
+        {"GHGRate", &R::GHGRate},
+    });
+    return b;
+}
 
-#define ORV_DIAMOND_FIELDS(X)                                                                                       \
-    X(Code) X(Price) X(SetPrice) X(Name) X(Name2) X(Type) X(Remarks) X(BegBal) X(Inactive) X(CostOpen) X(CostCur)    \
-    X(Stone) X(Class) X(BInv) X(Clarity) X(Color) X(PrintName) X(PrintType)
+const RecordBinding<TProdRec> &productSearchBinding()
+{
+    using R = TProdRec;
+    static const RecordBinding<R> b("FileProdHlp", {
+        {"ProdSeq", &R::Seq},
+        {"Code", &R::Code},
+        {"Kind", &R::Kind},
+        {"Name", &R::Name},
+        {"Name2", &R::Name2},
+        {"UndCons", &R::UndCons},
+        {"Sold", &R::Sold},
+        {"CurQty", &R::InvQty},
+        {"Deleted", &R::Deleted},
+        {"InActive", &R::Inactive},
+    });
+    return b;
+}
 
-#define ORV_DETAILS_FIELDS(X)                                                                                       \
-    X(LastPurchasePrice) X(CustomerPrice) X(Description) X(Brand) X(Source) X(Barcode) X(PrintBrand) X(Supplier)     \
-    X(Clearance) X(Cur)
-
-#define ORV_GET(f) get(c, #f, r.f);
-#define ORV_PUT(f) put(c, #f, r.f);
-
-} // namespace
+template <>
+const RecordBinding<TProdStock> &bindingOf<TProdStock>()
+{
+    using R = TProdStock;
+    static const RecordBinding<R> b("FilePrdInv", {
+        {"Qty", &R::Qty},
+        {"Weight", &R::Weight},
+        {"Wage", &R::Wage},
+    });
+    return b;
+}
 
 TGoldRec goldFromCursor(const Cursor &c)
 {
-    TGoldRec r;
-    ORV_GOLD_CARD_FIELDS(ORV_GET)
-    ORV_GOLD_BALANCE_FIELDS(ORV_GET)
-    get(c, "Seq", r.Seq);
-    return r;
+    return bindingOf<TGoldRec>().read(c);
 }
 
-void goldToCursor(const TGoldRec &r, Cursor &c, bool withBalances)
+bool goldToCursor(const TGoldRec &r, Cursor &c, bool withBalances)
 {
-    ORV_GOLD_CARD_FIELDS(ORV_PUT)
-    if (withBalances) {
-        ORV_GOLD_BALANCE_FIELDS(ORV_PUT)
-    }
+    return bindingOf<TGoldRec>().write(r, c, bind::kMain | (withBalances ? bind::kGoldOpening | bind::kGoldCurrent : 0));
 }
 
 TDiamondRec diamondFromCursor(const Cursor &c)
 {
-    TDiamondRec r;
-    ORV_DIAMOND_FIELDS(ORV_GET)
-    get(c, "CurBal", r.CurBal);
-    get(c, "Inventory", r.Inventory);
-    get(c, "Seq", r.Seq);
-    return r;
+    return bindingOf<TDiamondRec>().read(c);
 }
 
-void diamondToCursor(const TDiamondRec &r, Cursor &c, bool withCurrent)
+bool diamondToCursor(const TDiamondRec &r, Cursor &c, bool withCurrent)
 {
-    ORV_DIAMOND_FIELDS(ORV_PUT)
-    if (withCurrent) {
-        put(c, "CurBal", r.CurBal);
-        put(c, "Inventory", r.Inventory);
-    }
+    return bindingOf<TDiamondRec>().write(r, c, bind::kMain | (withCurrent ? bind::kDiamondCurrent : 0));
 }
 
 void diamondDetailsFromCursor(const Cursor &c, TDiamondRec *d)
 {
-    TDiamondRec &r = *d;
-    ORV_DETAILS_FIELDS(ORV_GET)
+    diamondDetailsBinding().read(c, *d);
 }
 
-void diamondDetailsToCursor(const TDiamondRec &r, Cursor &c)
+bool diamondDetailsToCursor(const TDiamondRec &r, Cursor &c)
 {
-    ORV_DETAILS_FIELDS(ORV_PUT)
+    return diamondDetailsBinding().write(r, c);
 }
 
 TProdDmdRec stoneFromCursor(const Cursor &c)
 {
-    TProdDmdRec r;
-    ORV_STONE_FIELDS(ORV_GET)
-    get(c, "Seq", r.Seq);
-    return r;
+    return bindingOf<TProdDmdRec>().read(c);
 }
 
-void stoneToCursor(const TProdDmdRec &r, Cursor &c)
+bool stoneToCursor(const TProdDmdRec &r, Cursor &c)
 {
-    ORV_STONE_FIELDS(ORV_PUT)
+    return bindingOf<TProdDmdRec>().write(r, c);
 }
 
 TProdRec productFromCursor(const Cursor &c)
 {
-    TProdRec r;
-    ORV_PRODUCT_FIELDS(ORV_GET)
-    get(c, "Seq", r.Seq);
-    return r;
+    return bindingOf<TProdRec>().read(c);
 }
 
-void productToCursor(const TProdRec &r, Cursor &c)
+bool productToCursor(const TProdRec &r, Cursor &c)
 {
-    ORV_PRODUCT_FIELDS(ORV_PUT)
+    return bindingOf<TProdRec>().write(r, c);
 }
 
 } // namespace orv

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/Codecs.h"
+#include "store/RecordBinding.h"
 
 #include <QString>
 #include <QVector>
@@ -250,17 +251,50 @@ struct TStockValues {
     bool operator==(const TStockValues &) const = default;
 };
 
+namespace bind {
+// FileGld and FileGoldInv: the opening balances, written on a new card and
+// when the card changes them; the current ones, only on a new card (stock
+// moves change them in SQL).
+constexpr unsigned kGoldOpening = 1u << 1;
+constexpr unsigned kGoldCurrent = 1u << 2;
+// FileDmd: the current balance, only on a new card.
+constexpr unsigned kDiamondCurrent = 1u << 1;
+} // namespace bind
+
+// FileGld; Seq is only read.
+template <>
+const RecordBinding<TGoldRec> &bindingOf<TGoldRec>();
+// FileGoldInv, the per-store balances of a gold card (GoldSeq is its Seq).
+const RecordBinding<TGoldRec> &goldStoresBinding();
+// FileDmd; Seq is only read.
+template <>
+const RecordBinding<TDiamondRec> &bindingOf<TDiamondRec>();
+// FileItemDetails (ItemSeq is the card's Seq).
+const RecordBinding<TDiamondRec> &diamondDetailsBinding();
+// FilePrdDmd; Seq is only read.
+template <>
+const RecordBinding<TProdDmdRec> &bindingOf<TProdDmdRec>();
+// FilePrd: every stored field; Seq is only read.
+template <>
+const RecordBinding<TProdRec> &bindingOf<TProdRec>();
+// FileProdHlp, the search copy of a product (ProdSeq is its Seq).
+const RecordBinding<TProdRec> &productSearchBinding();
+// FilePrdInv without its key ProdSeq, which the caller sets.
+template <>
+const RecordBinding<TProdStock> &bindingOf<TProdStock>();
+
 // Row <-> record, every stored field but Seq (written) / with Seq (read).
+// The writes return false when the cursor refused a field.
 TGoldRec goldFromCursor(const Cursor &c);
-void goldToCursor(const TGoldRec &g, Cursor &c, bool withBalances);
+bool goldToCursor(const TGoldRec &g, Cursor &c, bool withBalances);
 TDiamondRec diamondFromCursor(const Cursor &c);
-void diamondToCursor(const TDiamondRec &d, Cursor &c, bool withCurrent);
+bool diamondToCursor(const TDiamondRec &d, Cursor &c, bool withCurrent);
 void diamondDetailsFromCursor(const Cursor &c, TDiamondRec *d);
-void diamondDetailsToCursor(const TDiamondRec &d, Cursor &c);
+bool diamondDetailsToCursor(const TDiamondRec &d, Cursor &c);
 TProdDmdRec stoneFromCursor(const Cursor &c);
-void stoneToCursor(const TProdDmdRec &s, Cursor &c);
+bool stoneToCursor(const TProdDmdRec &s, Cursor &c);
 // Every stored field of FilePrd, as stored (no computed values).
 TProdRec productFromCursor(const Cursor &c);
-void productToCursor(const TProdRec &p, Cursor &c);
+bool productToCursor(const TProdRec &p, Cursor &c);
 
 } // namespace orv

@@ -567,6 +567,19 @@ QVariant Cursor::value(const QString &field) const
     return value(fi);
 }
 
+const QVector<int> &Cursor::fieldNumbers(const void *key, const QStringList &names) const
+{
+    for (const auto &[k, numbers] : m_fieldNumbers)
+        if (k == key)
+            return numbers;
+    QVector<int> numbers;
+    numbers.reserve(names.size());
+    for (const QString &name : names)
+        numbers << m_def.fieldIndex(name);
+    m_fieldNumbers.emplace_back(key, std::move(numbers));
+    return m_fieldNumbers.back().second;
+}
+
 Cursor::Row Cursor::currentRow() const
 {
     if (m_state == State::Edit || m_state == State::Insert)

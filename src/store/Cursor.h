@@ -5,9 +5,11 @@
 
 #include <QSet>
 #include <QSqlQuery>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
+#include <utility>
 
 namespace orv {
 
@@ -97,6 +99,11 @@ public:
     bool setValue(const QString &field, const QVariant &v);
     bool setValue(int field, const QVariant &v);
     Row currentRow() const;
+    // The field numbers of `names`, looked up once per cursor and key: a
+    // record binding passes itself and its names, so a save does not search
+    // the dictionary by name for every field of every row. -1 where the
+    // table has no such field.
+    const QVector<int> &fieldNumbers(const void *key, const QStringList &names) const;
 
     bool edit();
     bool insert();
@@ -167,6 +174,7 @@ private:
     mutable QString m_error;
     mutable QString m_postError; // refuses the next post()
     std::map<QString, std::unique_ptr<QSqlQuery>> m_queries;
+    mutable std::deque<std::pair<const void *, QVector<int>>> m_fieldNumbers; // stable references
 };
 
 } // namespace orv

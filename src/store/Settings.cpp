@@ -8,67 +8,10 @@
 #include <QLocale>
 
 #include <cmath>
-#include <variant>
 
 namespace orv {
 
 namespace {
-
-using Member = std::variant<QString Settings::*, int Settings::*, double Settings::*, bool Settings::*>;
-
-struct ScalarField {
-    const char *name;
-    Member member;
-};
-
-// In FileDefs order; a test pins it against the table's dictionary.
-const ScalarField kScalars[] = {
-    {"DataPath", &Settings::DataPath},
-    {"ProdTypesCount", &Settings::ProdTypesCount},
-    {"DiamondTypesCount", &Settings::DiamondTypesCount},
-    {"RetailP", &Settings::RetailP},
-    {"WholeP", &Settings::WholeP},
-    {"Arabic", &Settings::Arabic},
-    {"ProdPicPath", &Settings::ProdPicPath},
-    {"Ext", &Settings::Ext},
-    {"FindWith", &Settings::FindWith},
-    {"GoldGramPricePurPrice", &Settings::GoldGramPricePurPrice},
-    {"GoldGramSalePrice", &Settings::GoldGramSalePrice},
-    {"UseDefGram", &Settings::UseDefGram},
-    {"PriceDecimal", &Settings::PriceDecimal},
-    {"GoldRetPerAdd", &Settings::GoldRetPerAdd},
-    {"GoldWhoPerAdd", &Settings::GoldWhoPerAdd},
-    {"Locked", &Settings::Locked},
-    {"LastUserName", &Settings::LastUserName},
-    {"DefCarat", &Settings::DefCarat},
-    {"DiamCur", &Settings::DiamCur},
-    {"BarcodeTemplate", &Settings::BarcodeTemplate},
-    {"InvEntryKind", &Settings::InvEntryKind},
-    {"GoldLoss", &Settings::GoldLoss},
-    {"ProdCostCur", &Settings::ProdCostCur},
-    {"WRetailPer", &Settings::WRetailPer},
-    {"WWholePer", &Settings::WWholePer},
-    {"StoresCount", &Settings::StoresCount},
-    {"CompanyName", &Settings::CompanyName},
-    {"Address", &Settings::Address},
-    {"InvHeaderFont", &Settings::InvHeaderFont},
-    {"InvHeaderFontSize", &Settings::InvHeaderFontSize},
-    {"InvNumbersFont", &Settings::InvNumbersFont},
-    {"InvNumbersFontSize", &Settings::InvNumbersFontSize},
-    {"InvColHeaderFont", &Settings::InvColHeaderFont},
-    {"InvColHeaderFontSize", &Settings::InvColHeaderFontSize},
-    {"InvFooterFont", &Settings::InvFooterFont},
-    {"InvFooterFontSize", &Settings::InvFooterFontSize},
-    {"DataVersion", &Settings::DataVersion},
-};
-
-const ScalarField *findScalar(const QString &name)
-{
-    for (const ScalarField &f : kScalars)
-        if (name == QLatin1String(f.name))
-            return &f;
-    return nullptr;
-}
 
 const QString kFileDefs = QStringLiteral("FileDefs");
 const QString kFileCurMv = QStringLiteral("FileCurMv");
@@ -108,41 +51,67 @@ QString withTrailingSeparator(const QString &path)
 
 // ---- scalar fields ------------------------------------------------------------
 
+template <>
+const RecordBinding<Settings> &bindingOf<Settings>()
+{
+    using R = Settings;
+    // In FileDefs order; a test pins it against the table's dictionary.
+    // Records, the constants block, is read and written as a whole.
+    static const RecordBinding<R> b("FileDefs", {
+        {"DataPath", &R::DataPath},
+        {"ProdTypesCount", &R::ProdTypesCount},
+        {"DiamondTypesCount", &R::DiamondTypesCount},
+        {"RetailP", &R::RetailP},
+        {"WholeP", &R::WholeP},
+        {"Arabic", &R::Arabic},
+        {"ProdPicPath", &R::ProdPicPath},
+        {"Ext", &R::Ext},
+        {"FindWith", &R::FindWith},
+        {"GoldGramPricePurPrice", &R::GoldGramPricePurPrice},
+        {"GoldGramSalePrice", &R::GoldGramSalePrice},
+        {"UseDefGram", &R::UseDefGram},
+        {"PriceDecimal", &R::PriceDecimal},
+        {"GoldRetPerAdd", &R::GoldRetPerAdd},
+        {"GoldWhoPerAdd", &R::GoldWhoPerAdd},
+        {"Locked", &R::Locked},
+        {"LastUserName", &R::LastUserName},
+        {"DefCarat", &R::DefCarat},
+        {"DiamCur", &R::DiamCur},
+        {"BarcodeTemplate", &R::BarcodeTemplate},
+        {"InvEntryKind", &R::InvEntryKind},
+        {"GoldLoss", &R::GoldLoss},
+        {"ProdCostCur", &R::ProdCostCur},
+        {"WRetailPer", &R::WRetailPer},
+        {"WWholePer", &R::WWholePer},
+        {"StoresCount", &R::StoresCount},
+        {"CompanyName", &R::CompanyName},
+        {"Address", &R::Address},
+        {"InvHeaderFont", &R::InvHeaderFont},
+        {"InvHeaderFontSize", &R::InvHeaderFontSize},
+        {"InvNumbersFont", &R::InvNumbersFont},
+        {"InvNumbersFontSize", &R::InvNumbersFontSize},
+        {"InvColHeaderFont", &R::InvColHeaderFont},
+        {"InvColHeaderFontSize", &R::InvColHeaderFontSize},
+        {"InvFooterFont", &R::InvFooterFont},
+        {"InvFooterFontSize", &R::InvFooterFontSize},
+        {"DataVersion", &R::DataVersion},
+    });
+    return b;
+}
+
 QStringList Settings::scalarNames()
 {
-    QStringList names;
-    for (const ScalarField &f : kScalars)
-        names << QLatin1String(f.name);
-    return names;
+    return bindingOf<Settings>().names();
 }
 
 QVariant Settings::scalar(const QString &name) const
 {
-    const ScalarField *f = findScalar(name);
-    if (!f)
-        return QVariant();
-    return std::visit([this](auto member) { return QVariant::fromValue(this->*member); }, f->member);
+    return bindingOf<Settings>().value(*this, name);
 }
 
 bool Settings::setScalar(const QString &name, const QVariant &value)
 {
-    const ScalarField *f = findScalar(name);
-    if (!f)
-        return false;
-    std::visit(
-        [this, &value](auto member) {
-            using T = std::remove_reference_t<decltype(this->*member)>;
-            if constexpr (std::is_same_v<T, QString>)
-                this->*member = value.toString();
-            else if constexpr (std::is_same_v<T, int>)
-                this->*member = value.toInt();
-            else if constexpr (std::is_same_v<T, double>)
-                this->*member = value.toDouble();
-            else
-                this->*member = value.toBool();
-        },
-        f->member);
-    return true;
+    return bindingOf<Settings>().setValue(*this, name, value);
 }
 
 void Settings::setWorkingValues()
@@ -165,11 +134,9 @@ bool Settings::load(Database &db, const QString &dataPath, QString *error)
         return false;
     }
     if (defs.hasRecord()) { // SeqIdx is descending: the first is the newest
-        for (const ScalarField &f : kScalars) {
-            const QString name = QLatin1String(f.name);
-            if (name != QLatin1String("DataPath"))
-                setScalar(name, defs.value(name));
-        }
+        // DataPath stays the folder given.
+        bindingOf<Settings>().read(defs, *this);
+        DataPath = withTrailingSeparator(dataPath);
         block = ConstantsBlock::fromBytes(defs.asBytes(QStringLiteral("Records")));
     }
     block.clearWorkingArea();
@@ -190,12 +157,8 @@ bool Settings::writeRecord(Database &db, const QString &dataPath, QString *error
     };
     if (!defs.open() || !defs.insert())
         return failed(defs.lastError());
-    for (const ScalarField &f : kScalars) {
-        const QString name = QLatin1String(f.name);
-        defs.setValue(name, name == QLatin1String("DataPath") ? QVariant(dataPath) : scalar(name));
-    }
-    defs.setValue(QStringLiteral("Records"), block.bytes());
-    if (!defs.post())
+    if (!bindingOf<Settings>().write(*this, defs) || !defs.setValue(QStringLiteral("DataPath"), dataPath)
+        || !defs.setValue(QStringLiteral("Records"), block.bytes()) || !defs.post())
         return failed(defs.lastError());
     qint64 count = db.rowCount(kFileDefs);
     if (count < 0)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ConstantsBlock.h"
+#include "RecordBinding.h"
 
 #include <QDate>
 #include <QJsonObject>
@@ -139,5 +140,9 @@ private:
     int m_workDefCarat = 0;
     int m_workWeightDecimals = 0;
 };
+
+// FileDefs: the scalar fields (Records, the block, apart).
+template <>
+const RecordBinding<Settings> &bindingOf<Settings>();
 
 } // namespace orv

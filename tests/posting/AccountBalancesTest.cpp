@@ -1,6 +1,6 @@
 #include "posting/Numbers.h"
 #include "posting/PostingFixture.h"
-#include "posting/SyntheticBooks.h"
+#include "synthetic/SyntheticBooks.h"
 #include "store/Cursor.h"
 
 #include <QRandomGenerator>

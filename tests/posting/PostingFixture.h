@@ -4,7 +4,7 @@
 #include "posting/AccountBalances.h"
 #include "posting/Entries.h"
 #include "posting/Posting.h"
-#include "posting/SyntheticBooks.h"
+#include "synthetic/SyntheticBooks.h"
 #include "shell/Books.h"
 #include "store/Prompt.h"
 #include "shell/Rights.h"

@@ -3,7 +3,7 @@
 #include "posting/Payment.h"
 #include "posting/PostingFixture.h"
 #include "posting/Stock.h"
-#include "posting/SyntheticBooks.h"
+#include "synthetic/SyntheticBooks.h"
 #include "store/Cursor.h"
 
 #include <map>

@@ -4,7 +4,7 @@
 #include "accounts/AccountSave.h"
 #include "posting/AccountBalances.h"
 #include "posting/OpenDocument.h"
-#include "posting/SyntheticBooks.h"
+#include "synthetic/SyntheticBooks.h"
 #include "shell/Rights.h"
 #include "store/Cursor.h"
 

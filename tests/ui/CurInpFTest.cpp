@@ -1,5 +1,5 @@
 #include "accounts/ui/EntryF.h"
-#include "posting/SyntheticBooks.h"
+#include "synthetic/SyntheticBooks.h"
 #include "shell/IniFile.h"
 #include "shell/ui/OptionsF.h"
 #include "shell/Rights.h"

@@ -4,7 +4,7 @@
 #include "posting/Entries.h"
 #include "posting/OpenDocument.h"
 #include "posting/Posting.h"
-#include "posting/SyntheticBooks.h"
+#include "synthetic/SyntheticBooks.h"
 #include "shell/IniFile.h"
 #include "shell/Rights.h"
 #include "shell/ui/WorkBitBtn.h"

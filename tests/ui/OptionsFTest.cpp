@@ -1,4 +1,4 @@
-#include "posting/SyntheticBooks.h"
+#include "synthetic/SyntheticBooks.h"
 #include "shell/Rights.h"
 #include "shell/ui/OptionsF.h"
 #include "shell/ui/WorkBitBtn.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/RecordBinding.h"
+
 #include <QString>
 
 namespace orv {
@@ -102,5 +104,13 @@ struct TInvLineRec {
 
     bool operator==(const TInvLineRec &) const = default;
 };
+
+// FileInvH: every field; Seq is only read.
+template <>
+const RecordBinding<TInvHeadRec> &bindingOf<TInvHeadRec>();
+// FileInvD: every field but Discount, never written; Seq is only read. The
+// derived values are members of the JSON form only.
+template <>
+const RecordBinding<TInvLineRec> &bindingOf<TInvLineRec>();
 
 } // namespace orv

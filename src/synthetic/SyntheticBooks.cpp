@@ -1,10 +1,10 @@
 #include "SyntheticBooks.h"
 
-#include "Entries.h"
-#include "Numbers.h"
-#include "Posting.h"
-#include "PostingRecords.h"
 #include "accounts/AccountSave.h"
+#include "posting/Entries.h"
+#include "posting/Numbers.h"
+#include "posting/Posting.h"
+#include "posting/PostingRecords.h"
 #include "shell/Books.h"
 #include "store/Codecs.h"
 

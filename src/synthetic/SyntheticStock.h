@@ -1,6 +1,6 @@
 #pragma once
 
-#include "invoices/InvoiceRecords.h"
+#include "posting/InvoiceRecords.h"
 
 #include <QString>
 #include <functional>

@@ -1,19 +1,19 @@
 #include "SyntheticStock.h"
 
-#include "AccountBalances.h"
-#include "Numbers.h"
-#include "Payment.h"
-#include "Posting.h"
-#include "PostingRecords.h"
-#include "ProductCost.h"
-#include "StockCardStore.h"
-#include "StockCards.h"
 #include "accounts/AccountSave.h"
 #include "invoices/Invoice.h"
+#include "posting/AccountBalances.h"
+#include "posting/Numbers.h"
+#include "posting/Payment.h"
+#include "posting/Posting.h"
+#include "posting/PostingRecords.h"
+#include "posting/ProductCost.h"
+#include "posting/StockCardStore.h"
+#include "posting/StockCards.h"
 #include "shell/Books.h"
-#include "store/Prompt.h"
 #include "store/Codecs.h"
 #include "store/Cursor.h"
+#include "store/Prompt.h"
 
 #include <QRandomGenerator>
 #include <QVector>
@@ -293,8 +293,7 @@ bool StockGenerator::newPiece(bool diamond, QString *error)
             stonesValue += s.Weight * s.Price;
             if (!c.insert())
                 return fail(error, QStringLiteral("Cannot add a stone"));
-            stoneToCursor(s, c);
-            if (!c.post())
+            if (!stoneToCursor(s, c) || !c.post())
                 return fail(error, QStringLiteral("Cannot save a stone: %1").arg(c.lastError()));
         }
         if (!unit.commit())
