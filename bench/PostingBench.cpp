@@ -69,7 +69,7 @@ bool postEntry(Books &books, int debit, int credit, double amount)
     const int n = NewEntryNumber(books);
     TEntryRec a = cashLine(debit, true, amount), b = cashLine(credit, false, amount);
     a.EntryNum = b.EntryNum = n;
-    return n != 0 && PostEntryLine(books, a) && PostEntryLine(books, b) && unit.commit();
+    return n != 0 && PostEntryLine(unit, a) && PostEntryLine(unit, b) && unit.commit();
 }
 
 void PostEntry(benchmark::State &state, Backend backend)
@@ -106,7 +106,7 @@ void DeleteEntry(benchmark::State &state, Backend backend)
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         PostingUnit unit(books);
-        if (unit.begin() != SaveStart::Started || !orv::DeleteEntry(books, next++, false) || !unit.commit()) {
+        if (unit.begin() != SaveStart::Started || !orv::DeleteEntry(unit, next++, false) || !unit.commit()) {
             skip(state, QStringLiteral("entry %1 could not be deleted").arg(next - 1));
             break;
         }

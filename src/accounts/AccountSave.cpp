@@ -162,8 +162,9 @@ bool ValidateAccount(Books &books, const TAccRec &acc, bool adding)
     return true;
 }
 
-bool StoreAccount(Books &books, TAccRec &acc)
+bool StoreAccount(PostingUnit &unit, TAccRec &acc)
 {
+    Books &books = unit.books();
     if (acc.Code.trimmed().isEmpty()) {
         say(books, "Please insert Code.");
         return false;
@@ -212,7 +213,7 @@ bool saveFromCard(Books &books, TAccRec &acc, bool adding)
     if (!ValidateAccount(books, acc, adding))
         return false;
     PostingUnit unit(books);
-    if (unit.begin() != SaveStart::Started || !StoreAccount(books, acc))
+    if (unit.begin() != SaveStart::Started || !StoreAccount(unit, acc))
         return false;
     return unit.commit();
 }

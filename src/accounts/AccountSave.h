@@ -5,6 +5,7 @@
 namespace orv {
 
 class Books;
+class PostingUnit;
 class CardRecord;
 
 // The account card's logic without its window: the proposals it makes, the
@@ -50,7 +51,7 @@ bool ModifyAccount(Books &books, TAccRec &acc);
 // changes, the balances leave the old father's chain and join the new one's
 // and the account moves between the fathers' Subs. "Please insert Code." for
 // an empty code.
-bool StoreAccount(Books &books, TAccRec &acc);
+bool StoreAccount(PostingUnit &unit, TAccRec &acc);
 
 // Another account has it as father, or an entry line or a product refers to it.
 bool AccountInUse(Books &books, int seq);

@@ -566,7 +566,7 @@ bool EntryInput::save(bool adding)
         }
         m_number = next;
     }
-    if (!adding && !DeleteEntry(m_books, m_loadedNumber, false)) {
+    if (!adding && !DeleteEntry(unit, m_loadedNumber, false)) {
         // The opening entry's question answered No is a refusal, not a fault.
         if (m_loadedNumber == kOpeningEntry)
             unit.cancel();
@@ -576,7 +576,7 @@ bool EntryInput::save(bool adding)
     }
     QVector<TEntryRec> lines = records();
     for (TEntryRec &r : lines)
-        if (!PostEntryLine(m_books, r)) {
+        if (!PostEntryLine(unit, r)) {
             unit.abort();
             return false;
         }
@@ -646,7 +646,7 @@ bool DeleteEntryDocument(Books &books, int entryNum, bool ask)
     PostingUnit unit(books);
     if (unit.begin() != SaveStart::Started)
         return false;
-    if (!DeleteEntry(books, entryNum, ask)) {
+    if (!DeleteEntry(unit, entryNum, ask)) {
         unit.cancel();
         return false;
     }

@@ -7,6 +7,7 @@
 namespace orv {
 
 class Books;
+class PostingUnit;
 class Cursor;
 
 // The invoice model: one FileInvH header with its FileInvD lines, moving
@@ -41,7 +42,7 @@ bool invoiceLineToCursor(const TInvLineRec &line, Cursor &c);
 
 bool ReadInvoiceHeader(Books &books, int seq, TInvHeadRec *out);
 // Inserts (modify false; `seq` receives the new key) or rewrites header `seq`.
-bool WriteInvoiceHeader(Books &books, const TInvHeadRec &head, bool modify, int &seq);
+bool WriteInvoiceHeader(PostingUnit &unit, const TInvHeadRec &head, bool modify, int &seq);
 // One stored line with its derived values; false when it or its header is missing.
 bool ReadInvoiceLine(Books &books, int lineSeq, TInvLineRec *out);
 // The stored lines of an invoice in line order, with their derived values.
@@ -90,7 +91,7 @@ QString CheckInvoiceAdd(Books &books, const TInvHeadRec &head, const QVector<TIn
 
 // Inserts one line of invoice `invSeq` (header values copied into it),
 // updates its item and, with stock, moves its stock and refreshes its cost.
-bool SaveInvoiceLine(Books &books, TInvLineRec &line, int invSeq, bool withStock);
+bool SaveInvoiceLine(PostingUnit &unit, TInvLineRec &line, int invSeq, bool withStock);
 
 // The values of an invoice with its totals computed: its date and every
 // weight, price, amount, rate and total within the books' bounds. Empty when
@@ -115,10 +116,10 @@ bool SaveInvoice(Books &books, TInvHeadRec &head, QVector<TInvLineRec> lines, QV
 
 // Deletes the stored invoice's entry, reverses and deletes its lines
 // (inside the caller's transaction).
-bool UndoInvoiceLines(Books &books, const TInvHeadRec &stored);
+bool UndoInvoiceLines(PostingUnit &unit, const TInvHeadRec &stored);
 // Builds the invoice's journal entry from its stored lines; refuses an entry
 // that does not balance with "Entry not balanced.".
-bool PostInvoiceEntry(Books &books, TInvHeadRec &head);
+bool PostInvoiceEntry(PostingUnit &unit, TInvHeadRec &head);
 // Deletes an invoice with all its effects, in one transaction.
 bool DeleteInvoice(Books &books, int seq);
 

@@ -2,6 +2,7 @@
 
 #include "InvoiceInternal.h"
 
+#include "posting/Posting.h"
 #include "posting/Numbers.h"
 #include "posting/Stock.h"
 #include "shell/Books.h"
@@ -41,8 +42,9 @@ bool ReadInvoiceHeader(Books &books, int seq, TInvHeadRec *out)
     return true;
 }
 
-bool WriteInvoiceHeader(Books &books, const TInvHeadRec &head, bool modify, int &seq)
+bool WriteInvoiceHeader(PostingUnit &unit, const TInvHeadRec &head, bool modify, int &seq)
 {
+    Books &books = unit.books();
     Cursor c(books.db(), kHeads);
     if (!c.open())
         return false;

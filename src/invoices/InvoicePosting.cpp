@@ -2,6 +2,7 @@
 
 #include "InvoiceInternal.h"
 
+#include "posting/Posting.h"
 #include "posting/AccountBalances.h"
 #include "posting/Entries.h"
 #include "posting/Numbers.h"
@@ -43,8 +44,9 @@ struct Group {
 
 } // namespace
 
-bool PostInvoiceEntry(Books &books, TInvHeadRec &head)
+bool PostInvoiceEntry(PostingUnit &unit, TInvHeadRec &head)
 {
+    Books &books = unit.books();
     if (!InvoiceHasEntry(head.Kind))
         return true;
     Prompt &prompt = books.prompt();
@@ -52,7 +54,7 @@ bool PostInvoiceEntry(Books &books, TInvHeadRec &head)
         if ((head.Entry = NewEntryNumber(books)) == 0)
             return false;
         int seq = head.Seq;
-        if (!WriteInvoiceHeader(books, head, true, seq))
+        if (!WriteInvoiceHeader(unit, head, true, seq))
             return false;
     }
     const int R = CurrencyDecimals(books, head.Cur);
@@ -138,7 +140,7 @@ bool PostInvoiceEntry(Books &books, TInvHeadRec &head)
         l.Description = description;
         if (moveCarat >= 0)
             l.MoveCarat = moveCarat;
-        ok = PostEntryLine(books, l);
+        ok = PostEntryLine(unit, l);
     };
 
     const QString text = books.tr(entryText(head.Kind)) + number;

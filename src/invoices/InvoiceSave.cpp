@@ -33,8 +33,9 @@ bool keepsSoldState(const TProdRec &p)
 
 } // namespace
 
-bool SaveInvoiceLine(Books &books, TInvLineRec &line, int invSeq, bool withStock)
+bool SaveInvoiceLine(PostingUnit &unit, TInvLineRec &line, int invSeq, bool withStock)
 {
+    Books &books = unit.books();
     TInvHeadRec head;
     if (!ReadInvoiceHeader(books, invSeq, &head))
         return false;
@@ -134,8 +135,9 @@ private:
 };
 
 // Steps 2, 3 and 5 of a given-out line; taken-back lines skip them.
-bool saveGivenLine(Books &books, const TInvHeadRec &head, TInvLineRec &line, SoldQuestion &sold)
+bool saveGivenLine(PostingUnit &unit, const TInvHeadRec &head, TInvLineRec &line, SoldQuestion &sold)
 {
+    Books &books = unit.books();
     const QDate date = dateOf(head.Date);
     line.AType = head.ItemsType;
     line.Kind = head.Kind == int(InvoiceKind::Replace) ? int(InvoiceKind::Sales) : head.Kind;
@@ -151,7 +153,7 @@ bool saveGivenLine(Books &books, const TInvHeadRec &head, TInvLineRec &line, Sol
         if (head.Cur != 0)
             line.CostWage = SafeDivide(RateAtDate(books, head.Cur, date), line.CostWage);
     }
-    if (!SaveInvoiceLine(books, line, head.Seq, true))
+    if (!SaveInvoiceLine(unit, line, head.Seq, true))
         return false;
 
     if (!isProduct || !changesProductState(head.Kind) || !ReadProduct(books, &prod, line.ProdSeq)
@@ -273,15 +275,15 @@ bool SaveInvoice(Books &books, TInvHeadRec &head, QVector<TInvLineRec> lines, QV
     else if ((head.Entry = NewEntryNumber(books)) == 0)
         return false;
     int seq = head.Seq;
-    if (!WriteInvoiceHeader(books, head, modify, seq))
+    if (!WriteInvoiceHeader(unit, head, modify, seq))
         return false;
     head.Seq = seq;
 
-    if (modify && !UndoInvoiceLines(books, stored))
+    if (modify && !UndoInvoiceLines(unit, stored))
         return false;
     SoldQuestion sold(books);
     for (TInvLineRec &l : lines)
-        if (l.ProdSeq != 0 && !saveGivenLine(books, head, l, sold))
+        if (l.ProdSeq != 0 && !saveGivenLine(unit, head, l, sold))
             return false;
     for (TInvLineRec &l : returned) {
         if (l.ProdSeq == 0)
@@ -289,10 +291,10 @@ bool SaveInvoice(Books &books, TInvHeadRec &head, QVector<TInvLineRec> lines, QV
         l.Kind = int(InvoiceKind::Purchase);
         l.AType = head.ItemsType2;
         l.InvAcc = head.InvAcc;
-        if (!SaveInvoiceLine(books, l, head.Seq, true))
+        if (!SaveInvoiceLine(unit, l, head.Seq, true))
             return false;
     }
-    if (!PostInvoiceEntry(books, head))
+    if (!PostInvoiceEntry(unit, head))
         return false;
     if (!unit.commit())
         return false;
@@ -301,10 +303,11 @@ bool SaveInvoice(Books &books, TInvHeadRec &head, QVector<TInvLineRec> lines, QV
     return true;
 }
 
-bool UndoInvoiceLines(Books &books, const TInvHeadRec &stored)
+bool UndoInvoiceLines(PostingUnit &unit, const TInvHeadRec &stored)
 {
+    Books &books = unit.books();
     Prompt &prompt = books.prompt();
-    if (InvoiceHasEntry(stored.Kind) && !DeleteEntry(books, stored.Entry, false))
+    if (InvoiceHasEntry(stored.Kind) && !DeleteEntry(unit, stored.Entry, false))
         return false;
     Cursor c(books.db(), kLines, QStringLiteral("LinkIdx"));
     if (!openLines(c, stored.Seq))
@@ -347,7 +350,7 @@ bool DeleteInvoice(Books &books, int seq)
     PostingUnit unit(books);
     if (unit.begin() != SaveStart::Started)
         return false;
-    if (InvoiceHasEntry(head.Kind) && !DeleteEntry(books, head.Entry, false)) {
+    if (InvoiceHasEntry(head.Kind) && !DeleteEntry(unit, head.Entry, false)) {
         prompt.error(books.tr(QStringLiteral("Error in deleting invoice entry")));
         return false;
     }

@@ -67,10 +67,10 @@ bool compareTotals(const Books &books, double debit, double credit, double *diff
 
 } // namespace
 
-bool PostEntryLine(Books &books, TEntryRec &line)
+bool PostEntryLine(PostingUnit &unit, TEntryRec &line)
 {
-    Cursor &target = books.extension<Ledger>().linesBySeq();
-    return PostEntryLine(books, line, target);
+    Cursor &target = unit.books().extension<Ledger>().linesBySeq();
+    return PostEntryLine(unit, line, target);
 }
 
 QString CheckEntryLine(Books &books, const TEntryRec &line)
@@ -92,8 +92,9 @@ QString CheckEntryLine(Books &books, const TEntryRec &line)
     return boundsError(amount, value, Measure::Amount);
 }
 
-bool PostEntryLine(Books &books, TEntryRec &line, Cursor &target)
+bool PostEntryLine(PostingUnit &unit, TEntryRec &line, Cursor &target)
 {
+    Books &books = unit.books();
     Prompt &prompt = books.prompt();
     RefreshBooksDates(books);
     if (line.EntryNum == 0)
@@ -131,8 +132,9 @@ bool PostEntryLine(Books &books, TEntryRec &line, Cursor &target)
     return changeByLine(books, stored, true);
 }
 
-bool RemoveEntryLine(Books &books, int seq)
+bool RemoveEntryLine(PostingUnit &unit, int seq)
 {
+    Books &books = unit.books();
     try {
         Cursor &c = books.extension<Ledger>().linesBySeq();
         if (!c.isOpen() || !c.findKey({seq})) {
@@ -146,8 +148,9 @@ bool RemoveEntryLine(Books &books, int seq)
     }
 }
 
-bool DeleteEntry(Books &books, int entryNum, bool ask)
+bool DeleteEntry(PostingUnit &unit, int entryNum, bool ask)
 {
+    Books &books = unit.books();
     Prompt &prompt = books.prompt();
     if (ask && !prompt.confirmation(books.tr(QStringLiteral("Are you sure Delete ?"))))
         return false;
@@ -159,7 +162,7 @@ bool DeleteEntry(Books &books, int entryNum, bool ask)
         return false;
     bool result = true;
     for (bool on = c.setRange({entryNum}, {entryNum}); on; on = c.first()) {
-        result = RemoveEntryLine(books, c.asInt(QStringLiteral("Seq")));
+        result = RemoveEntryLine(unit, c.asInt(QStringLiteral("Seq")));
         if (!result)
             break;
     }

@@ -9,6 +9,7 @@ namespace orv {
 
 class Books;
 class Cursor;
+class PostingUnit;
 
 // Journal entries: every document ends as lines in FileEnt sharing one entry
 // number, each line moving the balances of its account and fathers. These run
@@ -22,22 +23,22 @@ class Cursor;
 // turning the side over, then changes the balances by the stored line.
 // Entry number 0 is never written (false, no message). On success `line`
 // holds what was stored, its Seq included.
-bool PostEntryLine(Books &books, TEntryRec &line);
+bool PostEntryLine(PostingUnit &unit, TEntryRec &line);
 // A line's date and values within the books' bounds (a gold line's amount is
 // a weight); empty when it may be posted, else the refusal naming the field.
 // PostEntryLine refuses such a line too, as the last guard of the balances.
 QString CheckEntryLine(Books &books, const TEntryRec &line);
-bool PostEntryLine(Books &books, TEntryRec &line, Cursor &target);
+bool PostEntryLine(PostingUnit &unit, TEntryRec &line, Cursor &target);
 
 // Takes a stored line's effect off the balances, then deletes it.
-bool RemoveEntryLine(Books &books, int seq);
+bool RemoveEntryLine(PostingUnit &unit, int seq);
 
 // Removes every line of an entry. With ask, "Are you sure Delete ?" must be
 // confirmed; for the opening entry "This entry for begining balance are you
 // sure ?" always must be. Stops with false, leaving the remaining lines, at a
 // line that cannot be taken off (its account is gone). True for a number
 // without lines.
-bool DeleteEntry(Books &books, int entryNum, bool ask);
+bool DeleteEntry(PostingUnit &unit, int entryNum, bool ask);
 
 // The next free entry number (2 on an empty table); 0 when it is taken
 // already or cannot be read, which the caller treats as a failure.

@@ -70,7 +70,7 @@ bool SaveHandEntry(Books &books, HandEntry &entry)
         l.MoveType = int(DocumentKind::HandEntry);
         l.MoveSeq = 0;
         l.Simple = simple;
-        if (!PostEntryLine(books, l))
+        if (!PostEntryLine(unit, l))
             return false;
     }
     // The stored lines are checked once more: nothing unbalanced is kept.

@@ -121,7 +121,7 @@ bool SavePayment(PostingUnit &unit, TPayRec &pay, bool modify, int seq)
     const bool haveOld = modify && c.findKey({seq});
     if (haveOld) {
         old = paymentFromCursor(c);
-        if (!DeleteEntry(books, old.EntryNum, false))
+        if (!DeleteEntry(unit, old.EntryNum, false))
             return false;
         if (!goldMovement(books, old, true))
             return false;
@@ -177,7 +177,7 @@ bool PostPayment(PostingUnit &unit, int seq)
         l.Amount = amount;
         l.Currency = currency;
         l.Rate = rate;
-        return PostEntryLine(books, l);
+        return PostEntryLine(unit, l);
     };
 
     if (pay.Kind) {
@@ -222,7 +222,7 @@ bool DeletePayment(PostingUnit &unit, int seq)
     if (!c.open() || !c.findKey({seq}))
         return false;
     const TPayRec pay = paymentFromCursor(c);
-    if (!DeleteEntry(books, pay.EntryNum, false))
+    if (!DeleteEntry(unit, pay.EntryNum, false))
         return false;
     if (!goldMovement(books, pay, true))
         return false;

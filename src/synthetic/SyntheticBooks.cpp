@@ -85,7 +85,7 @@ bool Generator::addAccount(TAccRec &acc, QString *error)
         }
     }
     acc.Num = acc.Code.toInt();
-    if (!StoreAccount(m_books, acc)) {
+    if (!StoreAccount(*m_unit, acc)) {
         m_unit.reset();
         *error = QStringLiteral("Cannot save the account %1").arg(acc.Code);
         return false;
@@ -259,7 +259,7 @@ bool Generator::saveBatch(const QVector<QVector<TEntryRec>> &batch, const QVecto
             line.EntryNum = number;
             line.Date = dates[i];
             line.Simple = batch[i].size() == 2 && batch[i][0].Currency == batch[i][1].Currency;
-            if (!PostEntryLine(m_books, line)) {
+            if (!PostEntryLine(unit, line)) {
                 *error = QStringLiteral("Cannot post a line of entry %1").arg(number);
                 return false;
             }

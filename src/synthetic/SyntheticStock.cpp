@@ -162,7 +162,7 @@ bool StockGenerator::accounts(QString *error)
         a.PostTo = postTo;
         a.Carat = 1;
         a.Name = name;
-        if (!StoreAccount(m_books, a))
+        if (!StoreAccount(unit, a))
             return 0;
         if (kind == AccountKind::Partial)
             ++m_result.accounts;

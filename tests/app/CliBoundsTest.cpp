@@ -2,8 +2,7 @@
 #include "posting/StockCards.h"
 #include "store/Prompt.h"
 #include "shell/Books.h"
-#include "support/CliRunner.h"
-#include "support/StoreFixture.h"
+#include "support/CliBooksFixture.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -15,36 +14,8 @@ namespace {
 using test::CliRun;
 
 // Values and dates a jeweller's books cannot hold, and numbers at their end.
-class CliBoundsTest : public test::StoreFixture {
+class CliBoundsTest : public test::CliBooksFixture {
 protected:
-    void SetUp() override
-    {
-        StoreFixture::SetUp();
-        if (IsSkipped() || HasFailure())
-            return;
-        const CliRun init = test::runCli({QStringLiteral("init"), folder(), QStringLiteral("--samples")});
-        ASSERT_EQ(init.exitCode, 0) << init.err.toStdString();
-        ScriptedPrompt prompt;
-        Books books(prompt);
-        QString error;
-        ASSERT_TRUE(books.open(folder(), &error)) << error.toStdString();
-        ASSERT_TRUE(books.loadSettings(false, &error)) << error.toStdString();
-        PostingUnit unit(books);
-        ASSERT_EQ(unit.begin(), SaveStart::Started);
-        TGoldRec g;
-        g.Code = QStringLiteral("G21");
-        g.Karat = 0;
-        ASSERT_TRUE(SaveGold(books, g, 0, false));
-        ASSERT_TRUE(unit.commit());
-    }
-
-    CliRun post(const QByteArray &json) { return test::runCli({QStringLiteral("post"), folder(), QStringLiteral("-")}, json); }
-    QJsonArray dump(const char *table)
-    {
-        const CliRun r = test::runCli({QStringLiteral("dump"), folder(), QLatin1String(table)});
-        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-        return QJsonDocument::fromJson(r.out.toUtf8()).array();
-    }
     // Every balance of every account, as the store holds them.
     QString balances()
     {

@@ -2,8 +2,7 @@
 #include "posting/Stock.h"
 #include "shell/Books.h"
 #include "store/Prompt.h"
-#include "support/CliRunner.h"
-#include "support/StoreFixture.h"
+#include "support/CliBooksFixture.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -14,51 +13,12 @@ namespace {
 
 using test::CliRun;
 
-// A folder with the sample chart and settings, and a gold card "G21" of the
-// first carat written through the stock code.
-class CliInvoiceTest : public test::StoreFixture {
+class CliInvoiceTest : public test::CliBooksFixture {
 protected:
-    void SetUp() override
-    {
-        StoreFixture::SetUp();
-        if (IsSkipped() || HasFailure())
-            return;
-        const CliRun init = test::runCli({QStringLiteral("init"), folder(), QStringLiteral("--samples")});
-        ASSERT_EQ(init.exitCode, 0) << init.err.toStdString();
-        ScriptedPrompt prompt;
-        Books books(prompt);
-        QString error;
-        ASSERT_TRUE(books.open(folder(), &error)) << error.toStdString();
-        ASSERT_TRUE(books.loadSettings(false, &error)) << error.toStdString();
-        PostingUnit unit(books);
-        ASSERT_EQ(unit.begin(), SaveStart::Started);
-        TGoldRec g;
-        g.Code = QStringLiteral("G21");
-        g.Name = QStringLiteral("Chain");
-        g.Karat = 0;
-        ASSERT_TRUE(SaveGold(books, g, 0, false));
-        ASSERT_TRUE(unit.commit());
-        goldSeq = g.Seq;
-    }
-
-    CliRun post(const QByteArray &json)
-    {
-        return test::runCli({QStringLiteral("post"), folder(), QStringLiteral("-")}, json);
-    }
     CliRun remove(const char *what, int seq)
     {
         return test::runCli({QStringLiteral("delete"), folder(), QLatin1String(what), QString::number(seq)});
     }
-    QJsonArray dump(const char *table)
-    {
-        const CliRun r = test::runCli({QStringLiteral("dump"), folder(), QLatin1String(table)});
-        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-        return QJsonDocument::fromJson(r.out.toUtf8()).array();
-    }
-    static QJsonObject result(const CliRun &r) { return QJsonDocument::fromJson(r.out.toUtf8()).object(); }
-    double goldWeight() { return dump("FileGld").at(0).toObject().value(QStringLiteral("WeightCur")).toDouble(); }
-
-    int goldSeq = 0;
 };
 
 const QByteArray kSale = R"({"document":"invoice","Kind":2,"Date":"2026-03-01","AccSeq":"110202","Discount":5,

@@ -1,10 +1,7 @@
 #include "posting/AccountBalances.h"
-#include "posting/Posting.h"
-#include "posting/StockCards.h"
 #include "shell/Books.h"
 #include "store/Prompt.h"
-#include "support/CliRunner.h"
-#include "support/StoreFixture.h"
+#include "support/CliBooksFixture.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -21,29 +18,8 @@ using test::CliRun;
 // Several stations saving at the same moment, each a process of its own:
 // every document reported saved is stored, under its own number, and no
 // document is refused because another one was saved at the same time.
-class CliLoadTest : public test::StoreFixture {
+class CliLoadTest : public test::CliBooksFixture {
 protected:
-    void SetUp() override
-    {
-        StoreFixture::SetUp();
-        if (IsSkipped() || HasFailure())
-            return;
-        const CliRun init = test::runCli({QStringLiteral("init"), folder(), QStringLiteral("--samples")});
-        ASSERT_EQ(init.exitCode, 0) << init.err.toStdString();
-        ScriptedPrompt prompt;
-        Books books(prompt);
-        QString error;
-        ASSERT_TRUE(books.open(folder(), &error)) << error.toStdString();
-        ASSERT_TRUE(books.loadSettings(false, &error)) << error.toStdString();
-        PostingUnit unit(books);
-        ASSERT_EQ(unit.begin(), SaveStart::Started);
-        TGoldRec g;
-        g.Code = QStringLiteral("G21");
-        g.Karat = 0;
-        ASSERT_TRUE(SaveGold(books, g, 0, false));
-        ASSERT_TRUE(unit.commit());
-    }
-
     // Each of `stations` streams posts `count` documents one after another.
     QVector<CliRun> postAtOnce(int stations, int count, const QByteArray &json)
     {
@@ -67,13 +43,6 @@ protected:
         for (std::thread &t : threads)
             t.join();
         return runs;
-    }
-
-    QJsonArray dump(const char *table)
-    {
-        const CliRun r = test::runCli({QStringLiteral("dump"), folder(), QLatin1String(table)});
-        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-        return QJsonDocument::fromJson(r.out.toUtf8()).array();
     }
 
     // The stored balances are what the lines add up to: rebuilding them

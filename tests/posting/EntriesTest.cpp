@@ -62,7 +62,7 @@ TEST_P(EntriesTest, LinesOnAMissingOrMainAccountAreRefusedAndNothingMoves)
         TEntryRec l = line(cash, true, 10);
         l.EntryNum = 2;
         c.change(l);
-        EXPECT_FALSE(PostEntryLine(books(), l)) << c.name;
+        EXPECT_FALSE(PostEntryLine(unit, l)) << c.name;
         EXPECT_EQ(m_prompt.texts(Kind::Error),
                   c.message ? QStringList{QStringLiteral("Please Check Accounts")} : QStringList())
             << c.name;
@@ -95,7 +95,7 @@ TEST_P(EntriesTest, ALineIsStoredRoundedPositiveAndInCurrency0AtRate1)
         TEntryRec l = c.given;
         l.EntryNum = 7;
         l.Description = QStringLiteral("Sales in invoice 12");
-        ASSERT_TRUE(PostEntryLine(books(), l)) << c.name;
+        ASSERT_TRUE(PostEntryLine(unit, l)) << c.name;
         EXPECT_GT(l.Seq, 0) << c.name;
         TEntryRec stored;
         ASSERT_TRUE(ReadEntryLine(books(), l.Seq, &stored));
@@ -288,7 +288,7 @@ TEST_P(EntriesTest, DeleteStopsAtALineWhoseAccountIsGone)
     const auto before = snapshot();
     PostingUnit unit(books());
     ASSERT_EQ(unit.begin(), SaveStart::Started);
-    EXPECT_FALSE(DeleteEntry(books(), n, false));
+    EXPECT_FALSE(DeleteEntry(unit, n, false));
     EXPECT_EQ(linesOf(n), 2) << "the first line went; the gone account's line and the next stay";
     unit.cancel();
     EXPECT_EQ(linesOf(n), 3);
@@ -332,7 +332,7 @@ TEST_P(EntriesTest, AMissingLineIsReported)
     EXPECT_FALSE(ReadEntryLine(books(), 4242, &l));
     PostingUnit unit(books());
     ASSERT_EQ(unit.begin(), SaveStart::Started);
-    EXPECT_FALSE(RemoveEntryLine(books(), 4242));
+    EXPECT_FALSE(RemoveEntryLine(unit, 4242));
     unit.cancel();
     EXPECT_EQ(m_prompt.texts(Kind::Error),
               (QStringList{QStringLiteral("Could not find entry record."), QStringLiteral("Could not find entry record.")}));

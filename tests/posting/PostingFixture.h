@@ -144,7 +144,7 @@ protected:
             number = NewEntryNumber(books());
         for (TEntryRec &l : lines) {
             l.EntryNum = number;
-            if (!PostEntryLine(books(), l))
+            if (!PostEntryLine(unit, l))
                 return 0;
         }
         return unit.commit() ? number : 0;
@@ -155,7 +155,7 @@ protected:
         PostingUnit unit(books());
         if (unit.begin() != SaveStart::Started)
             return false;
-        if (!DeleteEntry(books(), number, ask)) {
+        if (!DeleteEntry(unit, number, ask)) {
             unit.cancel();
             return false;
         }

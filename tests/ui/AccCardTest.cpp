@@ -132,10 +132,10 @@ TEST_P(AccCardTest, ShowsBalancesAndHidesThemForPrivateAccounts)
         l.Debit = true;
         l.Amount = 1250.5;
         l.Rate = 1;
-        ASSERT_TRUE(PostEntryLine(m_books, l));
+        ASSERT_TRUE(PostEntryLine(unit, l));
         l.Account = supplier;
         l.Debit = false;
-        ASSERT_TRUE(PostEntryLine(m_books, l));
+        ASSERT_TRUE(PostEntryLine(unit, l));
         ASSERT_TRUE(unit.commit());
     }
     auto c = card(QStringLiteral("1101"));

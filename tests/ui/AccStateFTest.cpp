@@ -52,7 +52,7 @@ protected:
             l.Tow = isDebit ? credit : debit;
             l.Rate = 1;
             l.Description = QStringLiteral("Receipt %1").arg(number);
-            ASSERT_TRUE(PostEntryLine(m_books, l));
+            ASSERT_TRUE(PostEntryLine(unit, l));
         }
         ASSERT_TRUE(unit.commit());
     }

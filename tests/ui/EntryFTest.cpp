@@ -282,7 +282,7 @@ TEST_P(EntryFTest, AMovementEntryShowsOriginAndCannotBeSaved)
     {
         PostingUnit unit(m_books);
         ASSERT_EQ(unit.begin(), SaveStart::Started);
-        ASSERT_TRUE(PostEntryLine(m_books, a) && PostEntryLine(m_books, b));
+        ASSERT_TRUE(PostEntryLine(unit, a) && PostEntryLine(unit, b));
         ASSERT_TRUE(unit.commit());
     }
     w->numberEdit()->setText(QStringLiteral("4"));
