@@ -9,6 +9,7 @@
 #include "store/Prompt.h"
 #include "shell/Rights.h"
 #include "support/StoreFixture.h"
+#include "support/StoredEntries.h"
 
 #include <map>
 #include <memory>
@@ -161,6 +162,8 @@ protected:
         }
         return unit.commit();
     }
+
+    QVector<TEntryRec> entryLines(int number) { return test::entryLines(books().db(), number); }
 
     // Every account's balances by Seq.
     std::map<int, Balances> snapshot()

@@ -1,5 +1,7 @@
 #include "StoreFixture.h"
 
+#include "store/Schema.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QRandomGenerator>
@@ -112,6 +114,16 @@ void StoreFixture::openDb()
 {
     QString err;
     ASSERT_TRUE(m_db.open(info(), &err)) << err.toStdString();
+}
+
+void StoreFixture::createTables(const QStringList &tables)
+{
+    for (const QString &t : tables) {
+        const TableDef *def = tableDef(t);
+        ASSERT_NE(def, nullptr) << t.toStdString();
+        QString err;
+        ASSERT_EQ(m_db.createTable(*def, &err), 0) << t.toStdString() << ": " << err.toStdString();
+    }
 }
 
 } // namespace orv::test

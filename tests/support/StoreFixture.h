@@ -24,6 +24,8 @@ protected:
     ConnectionInfo info(const QString &folder) const;
     // Opens m_db on the fixture's folder.
     void openDb();
+    // Creates the tables on m_db from their dictionaries.
+    void createTables(const QStringList &tables);
 
     std::unique_ptr<QTemporaryDir> m_dir;
     Database m_db;
