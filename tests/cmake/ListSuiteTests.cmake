@@ -2,6 +2,8 @@
 # writes one add_test per suite, or per suite and backend, to `list_file`.
 # Input variables: program, list_file, prefix, environment, working_dir.
 
+cmake_policy(SET CMP0057 NEW) # if(IN_LIST)
+
 execute_process(COMMAND "${program}" --gtest_list_tests
   WORKING_DIRECTORY "${working_dir}"
   OUTPUT_VARIABLE listing ERROR_VARIABLE listing_errors RESULT_VARIABLE result

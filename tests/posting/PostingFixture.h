@@ -47,6 +47,7 @@ protected:
         StoreFixture::SetUp();
         if (IsSkipped() || HasFailure())
             return;
+        ASSERT_NO_FATAL_FAILURE(copyNewFolder());
         m_books = std::make_unique<Books>(m_prompt);
         QString err;
         ASSERT_TRUE(m_books->open(folder(), &err)) << err.toStdString();

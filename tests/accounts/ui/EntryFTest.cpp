@@ -123,7 +123,7 @@ TEST_P(EntryFTest, ABalancedEntryInCashForeignCurrencyAndGoldIsSavedAndMovesTheB
 
     w->addButton()->click();
     EXPECT_TRUE(m_prompt.entries().isEmpty()) << m_prompt.allTexts().join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(entryLines(m_books.db(), 2).size(), 4);
+    EXPECT_EQ(test::entryLines(m_books.db(), 2).size(), 4);
     EXPECT_EQ(acc(cash).cbCash, 100);
     EXPECT_EQ(acc(euro).cbCurCash, 50);
     EXPECT_EQ(acc(euro).cbCash, 54);
@@ -147,7 +147,7 @@ TEST_P(EntryFTest, AnUnbalancedEntryIsRefusedWithItsMessageAndTheDifferenceShows
     EXPECT_EQ(w->debitDifferenceEdit()->text(), QStringLiteral("10.00"));
     w->addButton()->click();
     EXPECT_EQ(m_prompt.texts(Kind::Error), QStringList{QStringLiteral("Entry not balanced.")});
-    EXPECT_EQ(entryLines(m_books.db(), 2).size(), 0);
+    EXPECT_EQ(test::entryLines(m_books.db(), 2).size(), 0);
     EXPECT_EQ(acc(cash).cbCash, 0);
     // The lines stay for the user to correct.
     EXPECT_EQ(shown(0, Col::Debit), QStringLiteral("100.00"));
@@ -182,13 +182,13 @@ TEST_P(EntryFTest, ModifyAndDeleteThroughTheButtonsAndNavigation)
     w->modifyButton()->click();
     EXPECT_TRUE(m_prompt.entries().isEmpty()) << m_prompt.allTexts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(acc(cash).cbCash, 45);
-    EXPECT_EQ(entryLines(m_books.db(), 3).size(), 2);
+    EXPECT_EQ(test::entryLines(m_books.db(), 3).size(), 2);
 
     ASSERT_TRUE(w->navigate(EntryInput::Move::Last));
     m_prompt.queueAnswer(true);
     w->deleteButton()->click();
     EXPECT_EQ(m_prompt.texts(Kind::Confirmation), QStringList{QStringLiteral("Are you sure Delete ?")});
-    EXPECT_EQ(entryLines(m_books.db(), 3).size(), 0);
+    EXPECT_EQ(test::entryLines(m_books.db(), 3).size(), 0);
     EXPECT_EQ(acc(cash).cbCash, 20);
     EXPECT_FALSE(w->deleteButton()->isEnabled());
 }
