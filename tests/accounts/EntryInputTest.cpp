@@ -38,16 +38,6 @@ protected:
         ASSERT_TRUE(input->setCell(row, amount >= 0 ? Col::Debit : Col::Credit, std::fabs(amount)));
     }
 
-    QVector<TEntryRec> stored(int number)
-    {
-        QVector<TEntryRec> out;
-        Cursor c(books().db(), QStringLiteral("FileEnt"), QStringLiteral("NumIdx"));
-        EXPECT_TRUE(c.open());
-        for (bool on = c.setRange({number}, {number}); on; on = c.next())
-            out << entryFromCursor(c);
-        return out;
-    }
-
     QStringList errors() const { return m_prompt.texts(Kind::Error); }
 
     std::unique_ptr<EntryInput> input;
@@ -78,7 +68,7 @@ TEST_P(EntryInputTest, BalancedCashEntryIsStoredAsAHandEntryAndMovesTheBalances)
     EXPECT_EQ(input->imbalance(), 0);
     ASSERT_TRUE(input->add()) << errors().join(QLatin1Char('|')).toStdString();
 
-    const QVector<TEntryRec> lines = stored(5);
+    const QVector<TEntryRec> lines = entryLines(5);
     ASSERT_EQ(lines.size(), 2);
     EXPECT_TRUE(lines[0].Debit);
     EXPECT_EQ(lines[0].Amount, 250);
@@ -106,7 +96,7 @@ TEST_P(EntryInputTest, UnbalancedEntryIsRefusedAndNothingIsStored)
     EXPECT_EQ(input->imbalance(), 0.01);
     EXPECT_FALSE(input->add());
     EXPECT_EQ(errors(), QStringList{QStringLiteral("Entry not balanced.")});
-    EXPECT_TRUE(stored(3).isEmpty());
+    EXPECT_TRUE(entryLines(3).isEmpty());
     EXPECT_EQ(acc(cash).cbCash, 0);
 }
 
@@ -117,7 +107,7 @@ TEST_P(EntryInputTest, AnEntryThatBalancesAfterRoundingToTheHeaderDecimalsIsSave
     key(1, capital, -100);
     EXPECT_EQ(input->imbalance(), 0);
     EXPECT_TRUE(input->add()) << errors().join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(stored(3).size(), 2);
+    EXPECT_EQ(entryLines(3).size(), 2);
 }
 
 TEST_P(EntryInputTest, AnEntryWithoutLinesIsNotSaved)
@@ -146,7 +136,7 @@ TEST_P(EntryInputTest, AddingAnExistingNumberMovesToTheNextFreeOneExceptTheOpeni
     // Add again under the proposed number.
     input->setNumber(5);
     EXPECT_TRUE(input->add());
-    EXPECT_EQ(stored(5).size(), 2);
+    EXPECT_EQ(entryLines(5).size(), 2);
 }
 
 TEST_P(EntryInputTest, OpeningEntryTakesAnAccountOncePerCurrency)
@@ -179,7 +169,7 @@ TEST_P(EntryInputTest, SimpleIsTrueOnlyForTwoLinesInOneCurrency)
         input->setNumber(number);
         c.keyLines();
         ASSERT_TRUE(input->add()) << c.name << ": " << errors().join(QLatin1Char('|')).toStdString();
-        for (const TEntryRec &l : stored(number))
+        for (const TEntryRec &l : entryLines(number))
             EXPECT_EQ(l.Simple, c.simple) << c.name;
         ++number;
     }
@@ -222,7 +212,7 @@ TEST_P(EntryInputTest, AnEntryThatBalancesInTheHeaderCurrencyButNotInTheMainOneI
     ASSERT_EQ(input->imbalance(), 0);
     EXPECT_FALSE(input->add());
     EXPECT_TRUE(errors().contains(QStringLiteral("Entry not balanced.")));
-    EXPECT_TRUE(stored(2).isEmpty());
+    EXPECT_TRUE(entryLines(2).isEmpty());
     EXPECT_EQ(acc(cash).cbCash, 0);
 }
 
@@ -242,7 +232,7 @@ TEST_P(EntryInputTest, GoldLineIsStoredWithCurrency255AndItsCaratAndConvertsAtIt
     ASSERT_TRUE(input->setCell(0, Col::Carat, 875));
     key(1, capital, -669.4);
     ASSERT_TRUE(input->add()) << errors().join(QLatin1Char('|')).toStdString();
-    const QVector<TEntryRec> lines = stored(2);
+    const QVector<TEntryRec> lines = entryLines(2);
     ASSERT_EQ(lines.size(), 2);
     EXPECT_EQ(lines[0].Currency, kGoldCurrency);
     EXPECT_EQ(lines[0].MoveCarat, 875);
@@ -320,7 +310,7 @@ TEST_P(EntryInputTest, ModifyRewritesTheEntryUnderItsNumber)
     key(2, customer, 40);
     EXPECT_TRUE(input->isModified());
     ASSERT_TRUE(input->modify()) << errors().join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(stored(n).size(), 3);
+    EXPECT_EQ(entryLines(n).size(), 3);
     EXPECT_EQ(acc(cash).cbCash, 60);
     EXPECT_EQ(acc(customer).cbCash, 40);
     EXPECT_EQ(acc(capital).cbCash, -100);
@@ -334,8 +324,8 @@ TEST_P(EntryInputTest, ModifyToTheNumberOfAnotherEntryIsRefused)
     input->setNumber(b);
     EXPECT_FALSE(input->modify());
     EXPECT_EQ(errors(), QStringList{QStringLiteral("This record already exists !!")});
-    EXPECT_EQ(stored(a).size(), 2);
-    EXPECT_EQ(stored(b).size(), 2);
+    EXPECT_EQ(entryLines(a).size(), 2);
+    EXPECT_EQ(entryLines(b).size(), 2);
 }
 
 TEST_P(EntryInputTest, FailedModifyKeepsTheOldEntry)
@@ -346,7 +336,7 @@ TEST_P(EntryInputTest, FailedModifyKeepsTheOldEntry)
     ASSERT_TRUE(input->setCell(1, Col::Account, mainAccount)); // refused by the posting
     EXPECT_FALSE(input->modify());
     EXPECT_TRUE(errors().contains(QStringLiteral("Please Check Accounts")));
-    EXPECT_EQ(stored(n).size(), 2);
+    EXPECT_EQ(entryLines(n).size(), 2);
     EXPECT_EQ(acc(cash).cbCash, 100);
     EXPECT_EQ(acc(capital).cbCash, -100);
 }
@@ -358,11 +348,11 @@ TEST_P(EntryInputTest, DeleteAsksAndRestoresTheBalances)
     ASSERT_TRUE(input->load(n));
     m_prompt.queueAnswer(false);
     EXPECT_FALSE(input->remove());
-    EXPECT_EQ(stored(n).size(), 2);
+    EXPECT_EQ(entryLines(n).size(), 2);
     m_prompt.queueAnswer(true);
     EXPECT_TRUE(input->remove());
     EXPECT_TRUE(m_prompt.texts(Kind::Confirmation).contains(QStringLiteral("Are you sure Delete ?")));
-    EXPECT_TRUE(stored(n).isEmpty());
+    EXPECT_TRUE(entryLines(n).isEmpty());
     EXPECT_EQ(snapshot(), before);
     EXPECT_FALSE(input->isLoaded());
 }
@@ -382,7 +372,7 @@ TEST_P(EntryInputTest, OperationsNeedTheirRights)
     EXPECT_FALSE(input->modify());
     EXPECT_FALSE(input->remove());
     EXPECT_EQ(errors(), QStringList(3, QString::fromLatin1(kNoPermissionText)));
-    EXPECT_EQ(stored(n).size(), 2);
+    EXPECT_EQ(entryLines(n).size(), 2);
 }
 
 TEST_P(EntryInputTest, MovementEntryCannotBeModifiedNorDeletedWhileItsInvoiceExists)
@@ -428,7 +418,7 @@ TEST_P(EntryInputTest, MovementEntryCannotBeModifiedNorDeletedWhileItsInvoiceExi
     }
     m_prompt.queueAnswer(true);
     EXPECT_TRUE(input->remove());
-    EXPECT_TRUE(stored(n).isEmpty());
+    EXPECT_TRUE(entryLines(n).isEmpty());
 }
 
 TEST_P(EntryInputTest, NavigationWalksEntryNumbers)
@@ -516,7 +506,7 @@ TEST_P(EntryInputTest, ModifyingTheOpeningEntryAsksAndNoKeepsIt)
     m_prompt.queueAnswer(true);
     EXPECT_TRUE(input->modify());
     EXPECT_EQ(acc(cash).bbCash, 90);
-    EXPECT_EQ(stored(1).size(), 2);
+    EXPECT_EQ(entryLines(1).size(), 2);
 }
 
 ORV_BOTH_BACKENDS(EntryInputTest);

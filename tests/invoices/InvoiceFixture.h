@@ -147,18 +147,6 @@ protected:
         return SaveInvoice(books(), h, lines, back, modify);
     }
 
-    // The lines of one entry, in line order.
-    QVector<TEntryRec> entryLines(int number)
-    {
-        QVector<TEntryRec> out;
-        Cursor c(books().db(), QStringLiteral("FileEnt"), QStringLiteral("NumIdx"));
-        EXPECT_TRUE(c.open());
-        if (c.setRange({number, 0}, {number, std::numeric_limits<qint32>::max()}))
-            for (bool on = c.first(); on; on = c.next())
-                out << entryFromCursor(c);
-        return out;
-    }
-
     // What the invoices remember of their items and do not take back when
     // deleted: last purchase price, supplier, sold-to information, cost and
     // the prices a product read reprices.

@@ -28,15 +28,6 @@ protected:
         ASSERT_TRUE(c.open() && c.findKey({seq}) && c.remove());
     }
 
-    int linesOf(int entryNum)
-    {
-        Cursor c(books().db(), QStringLiteral("FileEnt"), QStringLiteral("NumIdx"));
-        EXPECT_TRUE(c.open());
-        int n = 0;
-        for (bool on = c.setRange({entryNum}, {entryNum}); on; on = c.next())
-            ++n;
-        return n;
-    }
 };
 
 TEST_P(EntriesTest, LinesOnAMissingOrMainAccountAreRefusedAndNothingMoves)
@@ -255,14 +246,14 @@ TEST_P(EntriesTest, DeleteAsksItsQuestionsAndTheOpeningOneAlways)
     m_prompt.queueAnswer(false);
     EXPECT_FALSE(deleteEntry(n, true));
     EXPECT_EQ(m_prompt.texts(Kind::Confirmation), QStringList{QStringLiteral("Are you sure Delete ?")});
-    EXPECT_EQ(linesOf(n), 2);
+    EXPECT_EQ(entryLines(n).size(), 2);
 
     m_prompt.clear();
     m_prompt.queueAnswer(false);
     EXPECT_FALSE(deleteEntry(kOpeningEntry, false));
     EXPECT_EQ(m_prompt.texts(Kind::Confirmation),
               QStringList{QStringLiteral("This entry for begining balance are you sure ?")});
-    EXPECT_EQ(linesOf(kOpeningEntry), 2);
+    EXPECT_EQ(entryLines(kOpeningEntry).size(), 2);
 
     m_prompt.clear();
     m_prompt.queueAnswer(true);
@@ -271,12 +262,12 @@ TEST_P(EntriesTest, DeleteAsksItsQuestionsAndTheOpeningOneAlways)
     EXPECT_EQ(m_prompt.texts(Kind::Confirmation),
               (QStringList{QStringLiteral("Are you sure Delete ?"),
                            QStringLiteral("This entry for begining balance are you sure ?")}));
-    EXPECT_EQ(linesOf(kOpeningEntry), 0);
+    EXPECT_EQ(entryLines(kOpeningEntry).size(), 0);
 
     m_prompt.clear();
     EXPECT_TRUE(deleteEntry(n, false));
     EXPECT_TRUE(m_prompt.entries().isEmpty());
-    EXPECT_EQ(linesOf(n), 0);
+    EXPECT_EQ(entryLines(n).size(), 0);
     EXPECT_TRUE(deleteEntry(999, false)) << "an entry without lines";
 }
 
@@ -289,9 +280,9 @@ TEST_P(EntriesTest, DeleteStopsAtALineWhoseAccountIsGone)
     PostingUnit unit(books());
     ASSERT_EQ(unit.begin(), SaveStart::Started);
     EXPECT_FALSE(DeleteEntry(unit, n, false));
-    EXPECT_EQ(linesOf(n), 2) << "the first line went; the gone account's line and the next stay";
+    EXPECT_EQ(entryLines(n).size(), 2) << "the first line went; the gone account's line and the next stay";
     unit.cancel();
-    EXPECT_EQ(linesOf(n), 3);
+    EXPECT_EQ(entryLines(n).size(), 3);
     EXPECT_EQ(snapshot(), before);
 }
 

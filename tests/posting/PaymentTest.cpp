@@ -65,16 +65,6 @@ protected:
         return unit.begin() == SaveStart::Started && DeletePayment(unit, seq) && unit.commit();
     }
 
-    QVector<TEntryRec> entryLines(int number)
-    {
-        QVector<TEntryRec> out;
-        Cursor c(books().db(), QStringLiteral("FileEnt"), QStringLiteral("NumIdx"));
-        EXPECT_TRUE(c.open());
-        if (c.setRange({number, 0}, {number, std::numeric_limits<qint32>::max()}))
-            for (bool on = c.first(); on; on = c.next())
-                out << entryFromCursor(c);
-        return out;
-    }
     TGoldRec card()
     {
         TGoldRec g;

@@ -9,6 +9,7 @@
 #include "store/Prompt.h"
 #include "shell/Rights.h"
 #include "support/StoreFixture.h"
+#include "support/StoredEntries.h"
 
 #include <map>
 #include <memory>
@@ -46,6 +47,7 @@ protected:
         StoreFixture::SetUp();
         if (IsSkipped() || HasFailure())
             return;
+        ASSERT_NO_FATAL_FAILURE(copyNewFolder());
         m_books = std::make_unique<Books>(m_prompt);
         QString err;
         ASSERT_TRUE(m_books->open(folder(), &err)) << err.toStdString();
@@ -161,6 +163,8 @@ protected:
         }
         return unit.commit();
     }
+
+    QVector<TEntryRec> entryLines(int number) { return test::entryLines(books().db(), number); }
 
     // Every account's balances by Seq.
     std::map<int, Balances> snapshot()

@@ -24,8 +24,7 @@ protected:
         if (IsSkipped() || HasFailure())
             return;
         openDb();
-        QString err;
-        ASSERT_EQ(m_db.createTable(*tableDef(QStringLiteral("FileAcc")), &err), 0) << err.toStdString();
+        ASSERT_NO_FATAL_FAILURE(createTables({"FileAcc"}));
         g_logged.clear();
         m_previous = qInstallMessageHandler(recordMessage);
     }

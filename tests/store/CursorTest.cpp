@@ -13,10 +13,8 @@ protected:
         if (IsSkipped() || HasFailure())
             return;
         openDb();
-        for (const char *t : {"FileAcc", "FilePrd", "FilePrdDmd", "FileCurMv", "FileUsr", "FileInvH", "FileInvD"}) {
-            QString err;
-            ASSERT_EQ(m_db.createTable(*tableDef(QLatin1String(t)), &err), 0) << err.toStdString();
-        }
+        ASSERT_NO_FATAL_FAILURE(
+            createTables({"FileAcc", "FilePrd", "FilePrdDmd", "FileCurMv", "FileUsr", "FileInvH", "FileInvD"}));
     }
 
     int addAccount(Cursor &c, const QString &code, int num, int father = 0)

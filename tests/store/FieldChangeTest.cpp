@@ -13,7 +13,7 @@ protected:
         if (IsSkipped() || HasFailure())
             return;
         openDb();
-        ASSERT_EQ(m_db.createTable(*tableDef(QStringLiteral("FileAcc"))), 0);
+        ASSERT_NO_FATAL_FAILURE(createTables({"FileAcc"}));
     }
 
     int addRow(const QString &code, int father, int cur = 0)

@@ -417,10 +417,7 @@ TEST_P(SamplesTest, TableThatExistsAlreadyIsLeftAlone)
 
 TEST_P(SamplesTest, NothingToInstallNeedsNoFiles)
 {
-    for (const QString &t : sampleTableNames()) {
-        QString err;
-        ASSERT_EQ(m_db.createTable(*tableDef(t), &err), 0) << err.toStdString();
-    }
+    ASSERT_NO_FATAL_FAILURE(createTables(sampleTableNames()));
     QTemporaryDir empty;
     QStringList installed = {QStringLiteral("stale")};
     QString err;

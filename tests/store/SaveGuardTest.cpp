@@ -19,7 +19,7 @@ protected:
         if (IsSkipped() || HasFailure())
             return;
         openDb();
-        ASSERT_EQ(m_db.createTable(*tableDef(QStringLiteral("FilePack"))), 0);
+        ASSERT_NO_FATAL_FAILURE(createTables({"FilePack"}));
     }
 
     bool addPack(Database &db, const QString &code)

@@ -28,10 +28,7 @@ protected:
         if (IsSkipped() || HasFailure())
             return;
         openDb();
-        for (const char *t : {"FileDefs", "FileCurMv", "FileGoldMv", "FileAcc"}) {
-            QString err;
-            ASSERT_EQ(m_db.createTable(*tableDef(QLatin1String(t)), &err), 0) << err.toStdString();
-        }
+        ASSERT_NO_FATAL_FAILURE(createTables({"FileDefs", "FileCurMv", "FileGoldMv", "FileAcc"}));
     }
 
     // Settings with a named main currency, so they can be saved.

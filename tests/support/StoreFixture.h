@@ -24,6 +24,13 @@ protected:
     ConnectionInfo info(const QString &folder) const;
     // Opens m_db on the fixture's folder.
     void openDb();
+    // Creates the tables on m_db from their dictionaries.
+    void createTables(const QStringList &tables);
+    // Makes the fixture's folder a new data folder with every table, empty,
+    // as opening an empty folder leaves it; copied from one that the program
+    // made once, so cases about what comes after pay nothing for it. A
+    // folder that holds tables already is left as it is.
+    void copyNewFolder();
 
     std::unique_ptr<QTemporaryDir> m_dir;
     Database m_db;
@@ -31,6 +38,7 @@ protected:
 private:
     QString prepareFolder(const QString &path);
     QStringList m_schemas;
+    QStringList m_databases;
     int m_folders = 0;
 };
 

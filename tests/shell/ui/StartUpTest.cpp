@@ -2,7 +2,7 @@
 #include "shell/StartUp.h"
 #include "shell/ui/FileListF.h"
 #include "shell/ui/Launcher.h"
-#include "UiSupport.h"
+#include "support/ui/UiSupport.h"
 
 #include <QDate>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "shell/Rights.h"
 #include "shell/ui/CardForm.h"
 #include "store/Cursor.h"
-#include "UiSupport.h"
+#include "support/ui/UiSupport.h"
 
 #include <QFormLayout>
 #include <QLineEdit>

@@ -134,6 +134,7 @@ protected:
     }
     void openBooks()
     {
+        ASSERT_NO_FATAL_FAILURE(copyNewFolder());
         QString err;
         ASSERT_TRUE(m_books.open(folder(), &err)) << err.toStdString();
     }

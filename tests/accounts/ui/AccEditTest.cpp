@@ -1,4 +1,4 @@
-#include "AccEditTestFixture.h"
+#include "support/ui/AccountsUiFixture.h"
 #include "accounts/ui/AccCardF.h"
 #include "accounts/ui/AccEdit.h"
 #include "accounts/ui/InqueryF.h"

@@ -2,7 +2,7 @@
 #include "shell/ui/FormStyle.h"
 #include "shell/ui/LangForm.h"
 #include "shell/ui/WorkBitBtn.h"
-#include "UiSupport.h"
+#include "support/ui/UiSupport.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -6,7 +6,7 @@
 #include "shell/BooksTables.h"
 #include "store/ConstantTables.h"
 #include "store/Cursor.h"
-#include "UiSupport.h"
+#include "support/ui/UiSupport.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -10,7 +10,7 @@
 #include "shell/ui/WorkBitBtn.h"
 #include "shell/ui/ZT_MainF.h"
 #include "store/ConstantsBlock.h"
-#include "UiSupport.h"
+#include "support/ui/UiSupport.h"
 
 #include <QDirIterator>
 #include <QFile>

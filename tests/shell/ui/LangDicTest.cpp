@@ -1,6 +1,6 @@
 #include "shell/IniFile.h"
 #include "shell/ui/LangDicF.h"
-#include "UiSupport.h"
+#include "support/ui/UiSupport.h"
 
 #include <QLineEdit>
 #include <QTableWidget>

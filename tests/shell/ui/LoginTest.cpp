@@ -2,7 +2,7 @@
 #include "shell/Users.h"
 #include "shell/ui/LoginF.h"
 #include "shell/ui/UsersF.h"
-#include "UiSupport.h"
+#include "support/ui/UiSupport.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "AccEditTestFixture.h"
+#include "support/ui/AccountsUiFixture.h"
 #include "accounts/ui/InqueryF.h"
 #include "shell/IniFile.h"
 

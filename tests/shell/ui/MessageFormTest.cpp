@@ -1,7 +1,7 @@
 #include "shell/Translator.h"
 #include "shell/ui/MessageForm.h"
 #include "shell/ui/WindowPrompt.h"
-#include "UiSupport.h"
+#include "support/ui/UiSupport.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -9,7 +9,8 @@
 #include "shell/Rights.h"
 #include "shell/ui/WorkBitBtn.h"
 #include "store/Cursor.h"
-#include "UiSupport.h"
+#include "support/StoredEntries.h"
+#include "support/ui/UiSupport.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -86,15 +87,6 @@ protected:
     QModelIndex cell(int row, Col c) const { return w->grid()->model()->index(row, TEntryF::gridColumn(c)); }
     bool set(int row, Col c, const QVariant &v) { return w->grid()->model()->setData(cell(row, c), v, Qt::EditRole); }
     QString shown(int row, Col c) const { return cell(row, c).data().toString(); }
-    int storedLines(int number)
-    {
-        Cursor c(m_books.db(), QStringLiteral("FileEnt"), QStringLiteral("NumIdx"));
-        EXPECT_TRUE(c.open());
-        int n = 0;
-        for (bool on = c.setRange({number}, {number}); on; on = c.next())
-            ++n;
-        return n;
-    }
 
     QPointer<TEntryF> w;
     int cash = 0, euro = 0, gold = 0, capital = 0;
@@ -131,7 +123,7 @@ TEST_P(EntryFTest, ABalancedEntryInCashForeignCurrencyAndGoldIsSavedAndMovesTheB
 
     w->addButton()->click();
     EXPECT_TRUE(m_prompt.entries().isEmpty()) << m_prompt.allTexts().join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(storedLines(2), 4);
+    EXPECT_EQ(test::entryLines(m_books.db(), 2).size(), 4);
     EXPECT_EQ(acc(cash).cbCash, 100);
     EXPECT_EQ(acc(euro).cbCurCash, 50);
     EXPECT_EQ(acc(euro).cbCash, 54);
@@ -155,7 +147,7 @@ TEST_P(EntryFTest, AnUnbalancedEntryIsRefusedWithItsMessageAndTheDifferenceShows
     EXPECT_EQ(w->debitDifferenceEdit()->text(), QStringLiteral("10.00"));
     w->addButton()->click();
     EXPECT_EQ(m_prompt.texts(Kind::Error), QStringList{QStringLiteral("Entry not balanced.")});
-    EXPECT_EQ(storedLines(2), 0);
+    EXPECT_EQ(test::entryLines(m_books.db(), 2).size(), 0);
     EXPECT_EQ(acc(cash).cbCash, 0);
     // The lines stay for the user to correct.
     EXPECT_EQ(shown(0, Col::Debit), QStringLiteral("100.00"));
@@ -190,13 +182,13 @@ TEST_P(EntryFTest, ModifyAndDeleteThroughTheButtonsAndNavigation)
     w->modifyButton()->click();
     EXPECT_TRUE(m_prompt.entries().isEmpty()) << m_prompt.allTexts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(acc(cash).cbCash, 45);
-    EXPECT_EQ(storedLines(3), 2);
+    EXPECT_EQ(test::entryLines(m_books.db(), 3).size(), 2);
 
     ASSERT_TRUE(w->navigate(EntryInput::Move::Last));
     m_prompt.queueAnswer(true);
     w->deleteButton()->click();
     EXPECT_EQ(m_prompt.texts(Kind::Confirmation), QStringList{QStringLiteral("Are you sure Delete ?")});
-    EXPECT_EQ(storedLines(3), 0);
+    EXPECT_EQ(test::entryLines(m_books.db(), 3).size(), 0);
     EXPECT_EQ(acc(cash).cbCash, 20);
     EXPECT_FALSE(w->deleteButton()->isEnabled());
 }

@@ -4,7 +4,7 @@
 #include "shell/ui/FileListF.h"
 #include "shell/ui/LoginF.h"
 #include "shell/ui/ZT_MainF.h"
-#include "UiSupport.h"
+#include "support/ui/UiSupport.h"
 
 #include <QCloseEvent>
 #include <QLineEdit>
