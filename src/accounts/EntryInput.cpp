@@ -523,7 +523,7 @@ bool EntryInput::checkBeforeSave(bool adding)
     }
     if (m_number <= 0) {
         if (greatestNumber() == std::numeric_limits<int>::max())
-            prompt.error(numbersUsedUpText(m_books, QStringLiteral("entries")));
+            prompt.error(numbersUsedUpText(m_books, QStringLiteral("Entries")));
         else
             prompt.error(m_books.tr(QStringLiteral("Please Check Entry :")) + QLatin1Char(' ')
                          + QString::number(m_number));

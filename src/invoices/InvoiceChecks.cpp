@@ -119,12 +119,11 @@ QString CheckInvoiceAdd(Books &books, const TInvHeadRec &head, const QVector<TIn
 QString CheckInvoiceValues(Books &books, const TInvHeadRec &head, const QVector<TInvLineRec> &lines,
                            const QVector<TInvLineRec> &returned)
 {
-    auto tr = [&](const char *text) { return books.tr(QString::fromLatin1(text)); };
-    if (QString m = documentDateError(tr("Date"), head.Date); !m.isEmpty())
+    if (QString m = documentDateError(QStringLiteral("Date"), head.Date); !m.isEmpty())
         return m;
     if (head.Num <= 0)
-        return head.Num == 0 ? numbersUsedUpText(books, QStringLiteral("invoices"))
-                             : tr("The invoice number must be above 0");
+        return head.Num == 0 ? numbersUsedUpText(books, QStringLiteral("Invoices"))
+                             : books.tr(QStringLiteral("The invoice number must be above 0"));
     struct Value {
         const char *field;
         double value;
@@ -132,7 +131,7 @@ QString CheckInvoiceValues(Books &books, const TInvHeadRec &head, const QVector<
     };
     auto firstOut = [&](const QString &where, std::initializer_list<Value> values) {
         for (const Value &v : values)
-            if (QString m = boundsError(where + tr(v.field), v.value, v.measure); !m.isEmpty())
+            if (QString m = boundsError(where + QLatin1String(v.field), v.value, v.measure); !m.isEmpty())
                 return m;
         return QString();
     };

@@ -220,7 +220,7 @@ bool SaveInvoice(Books &books, TInvHeadRec &head, QVector<TInvLineRec> lines, QV
                 break;
             case Prompt::Answer::No:
                 if ((head.Num = NextInvoiceNumber(books, head.Kind)) == 0) {
-                    prompt.error(numbersUsedUpText(books, QStringLiteral("invoices")));
+                    prompt.error(numbersUsedUpText(books, QStringLiteral("Invoices")));
                     return false;
                 }
                 break;
@@ -262,7 +262,7 @@ bool SaveInvoice(Books &books, TInvHeadRec &head, QVector<TInvLineRec> lines, QV
         // Taken by another station since the number was proposed or asked
         // about: a new invoice never becomes a change of someone else's.
         if ((head.Num = NextInvoiceNumber(books, head.Kind)) == 0) {
-            prompt.error(numbersUsedUpText(books, QStringLiteral("invoices")));
+            prompt.error(numbersUsedUpText(books, QStringLiteral("Invoices")));
             unit.cancel();
             return false;
         }

@@ -75,16 +75,16 @@ bool PostEntryLine(PostingUnit &unit, TEntryRec &line)
 
 QString CheckEntryLine(Books &books, const TEntryRec &line)
 {
-    if (QString m = documentDateError(books.tr(QStringLiteral("Date")), line.Date); !m.isEmpty())
+    if (QString m = documentDateError(QStringLiteral("Date"), line.Date); !m.isEmpty())
         return m;
-    const QString amount = books.tr(QStringLiteral("Amount"));
+    const QString amount = QStringLiteral("Amount");
     if (QString m = boundsError(amount, line.Amount, line.isGold() ? Measure::Weight : Measure::Amount); !m.isEmpty())
         return m;
-    if (QString m = boundsError(books.tr(QStringLiteral("Rate")), line.Rate, line.isGold() ? Measure::Price : Measure::Rate);
+    if (QString m = boundsError(QStringLiteral("Rate"), line.Rate, line.isGold() ? Measure::Price : Measure::Rate);
         !m.isEmpty())
         return m;
     if (line.isGold()) {
-        if (QString m = boundsError(books.tr(QStringLiteral("Carat")), line.MoveCarat, Measure::Carat); !m.isEmpty())
+        if (QString m = boundsError(QStringLiteral("Carat"), line.MoveCarat, Measure::Carat); !m.isEmpty())
             return m;
     }
     // The value in the main currency is what the balances add up.
@@ -179,7 +179,7 @@ int NewEntryNumber(Books &books)
         return c.lastError().isEmpty() ? kOpeningEntry + 1 : 0;
     const int last = c.asInt(QStringLiteral("EntryNum"));
     if (last == std::numeric_limits<int>::max()) {
-        books.prompt().error(numbersUsedUpText(books, QStringLiteral("entries")));
+        books.prompt().error(numbersUsedUpText(books, QStringLiteral("Entries")));
         return 0;
     }
     // Number 1 stays the opening entry's.

@@ -231,12 +231,11 @@ bool DeletePayment(PostingUnit &unit, int seq)
 
 QString CheckPayment(Books &books, const TPayRec &pay)
 {
-    auto tr = [&](const char *text) { return books.tr(QString::fromLatin1(text)); };
-    if (QString m = documentDateError(tr("Date"), pay.Date); !m.isEmpty())
+    if (QString m = documentDateError(QStringLiteral("Date"), pay.Date); !m.isEmpty())
         return m;
     if (pay.Num <= 0)
-        return pay.Num == 0 ? numbersUsedUpText(books, QStringLiteral("payments"))
-                            : tr("The payment number must be above 0");
+        return pay.Num == 0 ? numbersUsedUpText(books, QStringLiteral("Payments"))
+                            : books.tr(QStringLiteral("The payment number must be above 0"));
     const struct {
         const char *field;
         double value;
@@ -245,21 +244,21 @@ QString CheckPayment(Books &books, const TPayRec &pay)
                   {"RecWeight", pay.RecWeight, Measure::Weight}, {"Carat", pay.Carat, Measure::Carat},
                   {"Rate", pay.Rate, Measure::Rate}};
     for (const auto &v : values)
-        if (QString m = boundsError(tr(v.field), v.value, v.measure); !m.isEmpty())
+        if (QString m = boundsError(QLatin1String(v.field), v.value, v.measure); !m.isEmpty())
             return m;
     if (pay.Kind) {
         if (pay.GoldSeq == 0)
-            return tr("GoldSeq is missing: a gold payment names its gold card by Seq or code");
+            return books.tr(QStringLiteral("GoldSeq is missing: a gold payment names its gold card by Seq or code"));
         return QString();
     }
     if (pay.CashAcc == 0)
-        return tr("CashAcc is missing: a cash payment names its cash box account");
+        return books.tr(QStringLiteral("CashAcc is missing: a cash payment names its cash box account"));
     if (pay.CashKind) {
         bool known = false;
         for (int i = 0; i < ConstantsBlock::kCaratCount && !known; ++i)
             known = pay.Carat != 0 && books.settings().block.caratFactor(i) == pay.Carat;
         if (!known)
-            return tr("Carat must be the factor (Count) of a carat of the carat table");
+            return books.tr(QStringLiteral("Carat must be the factor (Count) of a carat of the carat table"));
     }
     return QString();
 }
@@ -292,7 +291,7 @@ bool SavePaymentDocument(Books &books, TPayRec &pay, const TPayRec *loaded)
     } else if (FindPayment(books, pay.AType, pay.Num) != 0) {
         pay.Num = NextPaymentNumber(books, pay.AType);
         if (pay.Num == 0) {
-            prompt.error(numbersUsedUpText(books, QStringLiteral("payments")));
+            prompt.error(numbersUsedUpText(books, QStringLiteral("Payments")));
             unit.cancel();
             return false;
         }

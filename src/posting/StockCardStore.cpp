@@ -56,7 +56,7 @@ struct Value {
 bool valuesWithinBounds(Books &books, std::initializer_list<Value> values)
 {
     for (const Value &v : values)
-        if (const QString m = boundsError(books.tr(QLatin1String(v.field)), v.value, v.measure); !m.isEmpty()) {
+        if (const QString m = boundsError(QLatin1String(v.field), v.value, v.measure); !m.isEmpty()) {
             say(books, m);
             return false;
         }

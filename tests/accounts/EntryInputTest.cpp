@@ -548,7 +548,7 @@ TEST_P(EntryInputTest, AModifyOfAnEntryAnotherStationChangedOrDeletedIsRefused)
     ASSERT_TRUE(input->setCell(1, Col::Credit, 20.0));
     EXPECT_FALSE(input->modify());
     EXPECT_EQ(errors(), QStringList{QStringLiteral("The record was modified from other station")});
-    QVector<TEntryRec> lines = stored(7);
+    QVector<TEntryRec> lines = entryLines(7);
     ASSERT_EQ(lines.size(), 2);
     EXPECT_EQ(lines[0].Amount, 12) << "the other station's change stays";
 
@@ -563,12 +563,12 @@ TEST_P(EntryInputTest, AModifyOfAnEntryAnotherStationChangedOrDeletedIsRefused)
     ASSERT_TRUE(input->setCell(1, Col::Credit, 40.0));
     EXPECT_FALSE(input->modify());
     EXPECT_EQ(errors(), QStringList{QStringLiteral("The record was modified from other station")});
-    EXPECT_TRUE(stored(8).isEmpty()) << "a deleted entry is not brought back";
+    EXPECT_TRUE(entryLines(8).isEmpty()) << "a deleted entry is not brought back";
     ASSERT_TRUE(input->load(7));
     ASSERT_TRUE(input->setCell(0, Col::Debit, 20.0));
     ASSERT_TRUE(input->setCell(1, Col::Credit, 20.0));
     EXPECT_TRUE(input->modify());
-    EXPECT_EQ(stored(7).value(0).Amount, 20);
+    EXPECT_EQ(entryLines(7).value(0).Amount, 20);
 }
 
 } // namespace

@@ -101,7 +101,7 @@ TEST_P(CliBoundsTest, NumbersStopAtTheirLimitWithAClearRefusal)
     ASSERT_EQ(lastPayment.exitCode, 0) << lastPayment.err.toStdString();
     const CliRun nextPayment = post(R"({"document":"payment","Date":"2026-03-01","Account":"110202","Amount":5})");
     EXPECT_NE(nextPayment.exitCode, 0);
-    EXPECT_TRUE(nextPayment.err.contains(QStringLiteral("No number is left for new payments")))
+    EXPECT_TRUE(nextPayment.err.contains(QStringLiteral("No number is left for new Payments")))
         << nextPayment.err.toStdString();
     EXPECT_EQ(dump("FilePay").size(), 1);
 
@@ -114,7 +114,7 @@ TEST_P(CliBoundsTest, NumbersStopAtTheirLimitWithAClearRefusal)
           QByteArray(R"({"document":"payment","AType":1,"Date":"2026-03-01","Account":"110202","Amount":5})")}) {
         const CliRun next = post(json);
         EXPECT_NE(next.exitCode, 0);
-        EXPECT_TRUE(next.err.contains(QStringLiteral("No number is left for new entries"))) << next.err.toStdString();
+        EXPECT_TRUE(next.err.contains(QStringLiteral("No number is left for new Entries"))) << next.err.toStdString();
     }
     EXPECT_EQ(dump("FileEnt").size(), 4);
     EXPECT_EQ(dump("FilePay").size(), 1);
@@ -128,7 +128,7 @@ TEST_P(CliBoundsTest, InvoiceNumbersStopAtTheirLimit)
     ASSERT_EQ(last.exitCode, 0) << last.err.toStdString();
     const CliRun next = post(sale + "}");
     EXPECT_NE(next.exitCode, 0);
-    EXPECT_TRUE(next.err.contains(QStringLiteral("No number is left for new invoices"))) << next.err.toStdString();
+    EXPECT_TRUE(next.err.contains(QStringLiteral("No number is left for new Invoices"))) << next.err.toStdString();
     const QJsonArray heads = dump("FileInvH");
     ASSERT_EQ(heads.size(), 1);
     EXPECT_EQ(heads[0].toObject().value(QStringLiteral("Num")).toInt(), 2147483647);
