@@ -410,7 +410,7 @@ int cmdGenerate(const QStringList &args)
         return fail(error);
     QJsonObject out{{QStringLiteral("accounts"), result.accounts},
                     {QStringLiteral("mainAccounts"), result.mainAccounts},
-                    {QStringLiteral("Entries"), result.entries},
+                    {QStringLiteral("entries"), result.entries},
                     {QStringLiteral("lines"), double(result.lines)},
                     {QStringLiteral("seconds"), double(timer.elapsed()) / 1000.0}};
     if (withStock) {
@@ -423,10 +423,10 @@ int cmdGenerate(const QStringList &args)
                                {QStringLiteral("goldCards"), st.goldCards},
                                {QStringLiteral("itemCards"), st.itemCards},
                                {QStringLiteral("products"), st.products},
-                               {QStringLiteral("Invoices"), st.totalInvoices()},
+                               {QStringLiteral("invoices"), st.totalInvoices()},
                                {QStringLiteral("invoicesByKind"), kinds},
                                {QStringLiteral("invoiceLines"), double(st.invoiceLines)},
-                               {QStringLiteral("Payments"), st.payments},
+                               {QStringLiteral("payments"), st.payments},
                                {QStringLiteral("goldPayments"), st.goldPayments}});
     }
     print(out);
