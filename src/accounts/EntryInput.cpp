@@ -436,12 +436,7 @@ bool EntryInput::load(int number)
 {
     if (!m_books.isOpen())
         return false;
-    Cursor c(m_books.db(), kFileEnt, QStringLiteral("NumIdx"));
-    if (!c.open())
-        return false;
-    QVector<TEntryRec> found;
-    for (bool on = c.setRange({number}, {number}); on; on = c.next())
-        found << entryFromCursor(c);
+    QVector<TEntryRec> found = storedLines(m_books, number);
     if (found.isEmpty())
         return false;
     m_loadedLines = found;

@@ -61,11 +61,6 @@ bool openExisting(const QString &folder, Database &db, QString *error)
     ConnectionInfo info;
     if (!ConnectionInfo::forFolder(folder, &info, error))
         return false;
-    if (info.backend == Backend::SQLite && !QFileInfo::exists(info.sqliteFile)) {
-        *error = QStringLiteral("%1 is not a data folder: it has no %2 (run init first)")
-                     .arg(QDir::toNativeSeparators(folder), QLatin1String(ConnectionInfo::kSqliteFileName));
-        return false;
-    }
     return db.open(info, OpenMode::ReadOnly, error);
 }
 

@@ -87,14 +87,6 @@ bool openBooks(Books &books, const QString &folder, OpenMode mode, QString *erro
         *error = QStringLiteral("%1 is not a folder").arg(QDir::toNativeSeparators(folder));
         return false;
     }
-    ConnectionInfo info;
-    if (!ConnectionInfo::forFolder(folder, &info, error))
-        return false;
-    if (!create && info.backend == Backend::SQLite && !QFileInfo::exists(info.sqliteFile)) {
-        *error = QStringLiteral("%1 is not a data folder: it has no %2 (run init first)")
-                     .arg(QDir::toNativeSeparators(folder), QLatin1String(ConnectionInfo::kSqliteFileName));
-        return false;
-    }
     DataFolder::Options options;
     options.mode = mode;
     return books.open(folder, options, error) && books.loadSettings(false, error) && useLogin(books, folder, error);

@@ -31,14 +31,7 @@ bool isDataFolder(const QString &folder, QString *error)
         return false;
     }
     ConnectionInfo info;
-    if (!ConnectionInfo::forFolder(folder, &info, error))
-        return false;
-    if (info.backend == Backend::SQLite && !QFileInfo::exists(info.sqliteFile)) {
-        *error = QStringLiteral("%1 is not a data folder: it has no %2 (run init first)")
-                     .arg(QDir::toNativeSeparators(folder), QLatin1String(ConnectionInfo::kSqliteFileName));
-        return false;
-    }
-    return true;
+    return ConnectionInfo::forFolder(folder, &info, error);
 }
 
 } // namespace

@@ -124,24 +124,13 @@ QString CheckInvoiceValues(Books &books, const TInvHeadRec &head, const QVector<
     if (head.Num <= 0)
         return head.Num == 0 ? numbersUsedUpText(books, QStringLiteral("Invoices"))
                              : books.tr(QStringLiteral("The invoice number must be above 0"));
-    struct Value {
-        const char *field;
-        double value;
-        Measure measure;
-    };
-    auto firstOut = [&](const QString &where, std::initializer_list<Value> values) {
-        for (const Value &v : values)
-            if (QString m = boundsError(where + QLatin1String(v.field), v.value, v.measure); !m.isEmpty())
-                return m;
-        return QString();
-    };
     for (const auto &[list, name] : {std::pair{&lines, "lines"}, std::pair{&returned, "returned"}}) {
         for (int i = 0; i < list->size(); ++i) {
             const TInvLineRec &l = list->at(i);
             if (l.ProdSeq == 0)
                 continue;
             const QString where = QStringLiteral("%1 %2: ").arg(QLatin1String(name)).arg(i + 1);
-            if (QString m = firstOut(where, {{"Weight", l.Weight, Measure::Weight},
+            if (QString m = firstBoundsError({{"Weight", l.Weight, Measure::Weight},
                                              {"Qty", double(l.Qty), Measure::Quantity},
                                              {"Price", l.Price, Measure::Price},
                                              {"GramPrice", l.GramPrice, Measure::Price},
@@ -149,23 +138,24 @@ QString CheckInvoiceValues(Books &books, const TInvHeadRec &head, const QVector<
                                              {"CostWage", l.CostWage, Measure::Amount},
                                              {"GoldLoss", l.GoldLoss, Measure::Weight},
                                              {"Total", l.Total, Measure::Amount},
-                                             {"DiamTotal", l.DiamTotal, Measure::Amount}});
+                                             {"DiamTotal", l.DiamTotal, Measure::Amount}},
+                                            where);
                 !m.isEmpty())
                 return m;
         }
     }
-    return firstOut(QString(), {{"Rate", head.Rate, Measure::Rate},
-                                {"Rate2", head.Rate2, Measure::Rate},
-                                {"Discount", head.Discount, Measure::Amount},
-                                {"GDis_Amount", head.GDis_Amount, Measure::Weight},
-                                {"WDis_Amount", head.WDis_Amount, Measure::Amount},
-                                {"PayAmount", head.PayAmount, Measure::Amount},
-                                {"Amount", head.Amount, Measure::Amount},
-                                {"RAmount", head.RAmount, Measure::Amount},
-                                {"Net", head.Net, Measure::Amount},
-                                {"GoldTotal", head.GoldTotal, Measure::Weight},
-                                {"WageTotal", head.WageTotal, Measure::Amount},
-                                {"Amount", head.Amount * head.Rate, Measure::Amount}});
+    return firstBoundsError({{"Rate", head.Rate, Measure::Rate},
+                             {"Rate2", head.Rate2, Measure::Rate},
+                             {"Discount", head.Discount, Measure::Amount},
+                             {"GDis_Amount", head.GDis_Amount, Measure::Weight},
+                             {"WDis_Amount", head.WDis_Amount, Measure::Amount},
+                             {"PayAmount", head.PayAmount, Measure::Amount},
+                             {"Amount", head.Amount, Measure::Amount},
+                             {"RAmount", head.RAmount, Measure::Amount},
+                             {"Net", head.Net, Measure::Amount},
+                             {"GoldTotal", head.GoldTotal, Measure::Weight},
+                             {"WageTotal", head.WageTotal, Measure::Amount},
+                             {"Amount", head.Amount * head.Rate, Measure::Amount}});
 }
 
 } // namespace orv

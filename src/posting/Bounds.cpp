@@ -44,6 +44,14 @@ QString boundsError(const QString &field, double value, Measure measure)
         .arg(field, QString::number(b.low, 'f', 0), QString::number(b.high, 'f', 0), QString::number(value, 'g', 6));
 }
 
+QString firstBoundsError(std::initializer_list<BoundedValue> values, const QString &where)
+{
+    for (const BoundedValue &v : values)
+        if (QString m = boundsError(where + QLatin1String(v.field), v.value, v.measure); !m.isEmpty())
+            return m;
+    return QString();
+}
+
 QDate firstDocumentDate() { return QDate(1900, 1, 1); }
 QDate lastDocumentDate() { return QDate(2199, 12, 31); }
 

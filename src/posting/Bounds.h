@@ -3,6 +3,8 @@
 #include <QDate>
 #include <QString>
 
+#include <initializer_list>
+
 namespace orv {
 
 // What a jeweller's books can hold. Every number that enters a document or
@@ -30,6 +32,16 @@ bool withinBounds(double value, Measure measure);
 // Empty when the value lies within; else the refusal naming the field:
 // "Weight must lie between -10000000 and 10000000 (it is 1e+308)".
 QString boundsError(const QString &field, double value, Measure measure);
+
+// One value of a document, by its stored field name.
+struct BoundedValue {
+    const char *field;
+    double value;
+    Measure measure;
+};
+// The refusal of the first value outside its bounds, its field prefixed by
+// `where` ("lines 2: "); empty when all lie within.
+QString firstBoundsError(std::initializer_list<BoundedValue> values, const QString &where = QString());
 
 // Document dates: a day from 1 January 1900 to 31 December 2199.
 QDate firstDocumentDate();

@@ -13,6 +13,7 @@
 #include "store/Codecs.h"
 #include "store/Cursor.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace orv {
@@ -30,6 +31,15 @@ bool goldMovement(Books &books, const TPayRec &pay, bool undo)
     // A receipt brings the gold in, a payment gives it out.
     const bool in = pay.AType == int(PaymentType::ReceiptFrom);
     return ChangeGoldBalance(books, pay.GoldSeq, undo ? !in : in, pay.Store, pay.Weight);
+}
+
+// The carat of the carat table with that factor; -1 when none has it.
+int caratOfFactor(const ConstantsBlock &block, double factor)
+{
+    for (int i = 0; i < ConstantsBlock::kCaratCount; ++i)
+        if (block.caratFactor(i) == factor)
+            return i;
+    return -1;
 }
 
 } // namespace
@@ -199,12 +209,7 @@ bool PostPayment(PostingUnit &unit, int seq)
         return post(pay.Account, pay.CashAcc, firstDebit, pay.Amount, pay.Cur, pay.Rate)
             && post(pay.CashAcc, pay.Account, !firstDebit, pay.Amount, pay.Cur, pay.Rate);
 
-    int carat = 0;
-    for (int i = 0; i < ConstantsBlock::kCaratCount; ++i)
-        if (block.caratFactor(i) == pay.Carat) {
-            carat = i;
-            break;
-        }
+    const int carat = std::max(caratOfFactor(block, pay.Carat), 0);
     const double price = GoldPriceAt(books, 1, carat, date);
     const int purchase = block.defaultAccount(DefaultAccount::PurchaseGold);
     return post(pay.Account, purchase, firstDebit, pay.RecWeight, kGoldCurrency, price)
@@ -236,16 +241,13 @@ QString CheckPayment(Books &books, const TPayRec &pay)
     if (pay.Num <= 0)
         return pay.Num == 0 ? numbersUsedUpText(books, QStringLiteral("Payments"))
                             : books.tr(QStringLiteral("The payment number must be above 0"));
-    const struct {
-        const char *field;
-        double value;
-        Measure measure;
-    } values[] = {{"Amount", pay.Amount, Measure::Amount}, {"Weight", pay.Weight, Measure::Weight},
-                  {"RecWeight", pay.RecWeight, Measure::Weight}, {"Carat", pay.Carat, Measure::Carat},
-                  {"Rate", pay.Rate, Measure::Rate}};
-    for (const auto &v : values)
-        if (QString m = boundsError(QLatin1String(v.field), v.value, v.measure); !m.isEmpty())
-            return m;
+    if (QString m = firstBoundsError({{"Amount", pay.Amount, Measure::Amount},
+                                      {"Weight", pay.Weight, Measure::Weight},
+                                      {"RecWeight", pay.RecWeight, Measure::Weight},
+                                      {"Carat", pay.Carat, Measure::Carat},
+                                      {"Rate", pay.Rate, Measure::Rate}});
+        !m.isEmpty())
+        return m;
     if (pay.Kind) {
         if (pay.GoldSeq == 0)
             return books.tr(QStringLiteral("GoldSeq is missing: a gold payment names its gold card by Seq or code"));
@@ -254,10 +256,7 @@ QString CheckPayment(Books &books, const TPayRec &pay)
     if (pay.CashAcc == 0)
         return books.tr(QStringLiteral("CashAcc is missing: a cash payment names its cash box account"));
     if (pay.CashKind) {
-        bool known = false;
-        for (int i = 0; i < ConstantsBlock::kCaratCount && !known; ++i)
-            known = pay.Carat != 0 && books.settings().block.caratFactor(i) == pay.Carat;
-        if (!known)
+        if (pay.Carat == 0 || caratOfFactor(books.settings().block, pay.Carat) < 0)
             return books.tr(QStringLiteral("Carat must be the factor (Count) of a carat of the carat table"));
     }
     return QString();

@@ -46,21 +46,12 @@ bool inTransaction(Books &books, Save save)
 
 bool isDiamondOrWatch(int kind) { return kind == int(TProdKind::pkDiamond) || kind == int(TProdKind::pkWatch); }
 
-struct Value {
-    const char *field;
-    double value;
-    Measure measure;
-};
-
-// The first value outside the books' bounds, said with its field's name.
-bool valuesWithinBounds(Books &books, std::initializer_list<Value> values)
+bool valuesWithinBounds(Books &books, std::initializer_list<BoundedValue> values)
 {
-    for (const Value &v : values)
-        if (const QString m = boundsError(QLatin1String(v.field), v.value, v.measure); !m.isEmpty()) {
-            say(books, m);
-            return false;
-        }
-    return true;
+    const QString m = firstBoundsError(values);
+    if (!m.isEmpty())
+        say(books, m);
+    return m.isEmpty();
 }
 
 } // namespace

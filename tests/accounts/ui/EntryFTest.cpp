@@ -32,11 +32,7 @@ protected:
         UiFixture::SetUp();
         if (IsSkipped() || HasFailure())
             return;
-        openBooks();
-        QString err;
-        ASSERT_TRUE(InstallSyntheticSettings(m_books, &err)) << err.toStdString();
-        ASSERT_TRUE(m_books.loadSettings(false, &err));
-        m_books.setUser(QStringLiteral("Clerk"), fullPermissions());
+        ASSERT_NO_FATAL_FAILURE(openBooksWithSettings(QStringLiteral("Clerk")));
         m_books.setClock([] { return QDate(2026, 6, 15); });
         account(QStringLiteral("1"), AccountKind::Main);
         cash = account(QStringLiteral("101"), AccountKind::Partial, QStringLiteral("1"));

@@ -36,11 +36,7 @@ protected:
         UiFixture::SetUp();
         if (IsSkipped() || HasFailure())
             return;
-        openBooks();
-        QString err;
-        ASSERT_TRUE(InstallSyntheticSettings(m_books, &err)) << err.toStdString();
-        ASSERT_TRUE(m_books.loadSettings(false, &err));
-        m_books.setUser(QStringLiteral("Admin"), fullPermissions());
+        ASSERT_NO_FATAL_FAILURE(openBooksWithSettings(QStringLiteral("Admin")));
     }
     // The settings as the folder holds them now.
     Settings stored()

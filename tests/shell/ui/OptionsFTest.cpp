@@ -28,13 +28,10 @@ protected:
         UiFixture::SetUp();
         if (IsSkipped() || HasFailure())
             return;
-        openBooks();
-        QString err;
-        ASSERT_TRUE(InstallSyntheticSettings(m_books, &err)) << err.toStdString();
-        ASSERT_TRUE(m_books.loadSettings(false, &err));
-        m_books.setUser(QStringLiteral("Admin"), fullPermissions());
+        ASSERT_NO_FATAL_FAILURE(openBooksWithSettings(QStringLiteral("Admin")));
         TableRows shapes{QStringLiteral("FileDiamShape"), {QStringLiteral("AName"), QStringLiteral("EName")}, {0, 0},
                          {{QStringLiteral("دائري"), QStringLiteral("Round")}, {QStringLiteral("مربع"), QStringLiteral("Square")}}};
+        QString err;
         ASSERT_TRUE(m_books.db().startTransaction());
         ASSERT_TRUE(WriteTableRows(m_books.db(), shapes, &err)) << err.toStdString();
         ASSERT_TRUE(m_books.db().commit());

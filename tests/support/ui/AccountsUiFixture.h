@@ -23,11 +23,7 @@ protected:
         UiFixture::SetUp();
         if (IsSkipped() || HasFailure())
             return;
-        openBooks();
-        QString err;
-        ASSERT_TRUE(InstallSyntheticSettings(m_books, &err)) << err.toStdString();
-        ASSERT_TRUE(m_books.loadSettings(false, &err)) << err.toStdString();
-        m_books.setUser(QStringLiteral("tester"), fullPermissions());
+        ASSERT_NO_FATAL_FAILURE(openBooksWithSettings(QStringLiteral("tester")));
         assets = account(QStringLiteral("1"), 1, AccountKind::Main, 0, QStringLiteral("Assets"));
         cash = account(QStringLiteral("11"), 11, AccountKind::Main, assets, QStringLiteral("Cash"));
         box = account(QStringLiteral("1101"), 1101, AccountKind::Partial, cash, QStringLiteral("Main box"));

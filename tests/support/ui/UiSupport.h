@@ -1,6 +1,8 @@
 #pragma once
 
 #include "shell/Books.h"
+#include "shell/Rights.h"
+#include "synthetic/SyntheticBooks.h"
 #include "store/Prompt.h"
 #include "shell/Translator.h"
 #include "shell/ui/Shell.h"
@@ -137,6 +139,16 @@ protected:
         ASSERT_NO_FATAL_FAILURE(copyNewFolder());
         QString err;
         ASSERT_TRUE(m_books.open(folder(), &err)) << err.toStdString();
+    }
+    // Opens the books with the synthetic settings, logged in as `user` with
+    // every right.
+    void openBooksWithSettings(const QString &user)
+    {
+        ASSERT_NO_FATAL_FAILURE(openBooks());
+        QString err;
+        ASSERT_TRUE(InstallSyntheticSettings(m_books, &err)) << err.toStdString();
+        ASSERT_TRUE(m_books.loadSettings(false, &err)) << err.toStdString();
+        m_books.setUser(user, fullPermissions());
     }
 
     QTemporaryDir m_program;
