@@ -114,6 +114,7 @@ bool ProductCard::load(int seq)
 void ProductCard::readStoneItem(CardStone &s)
 {
     s.itemClass = 0;
+    s.itemCode.clear();
     s.printName.clear();
     s.grade.clear();
     TDiamondRec item;
@@ -124,6 +125,7 @@ void ProductCard::readStoneItem(CardStone &s)
         return;
     }
     s.itemClass = item.Class;
+    s.itemCode = item.Code;
     s.printName = item.PrintName;
     s.grade = listEntry(kClarities, item.Clarity);
     if (item.Color != 0)

@@ -16,6 +16,7 @@ class Books;
 struct CardStone {
     TProdDmdRec line;
     int itemClass = 0; // ItemClass of the item card
+    QString itemCode;
     QString printName;
     QString grade; // clarity, and "  (colour)" when a colour is set
     double total = 0;

@@ -771,13 +771,7 @@ void TProductCardF::showCard()
         const bool has = row < c.stones.size();
         const CardStone *s = has ? &c.stones[row] : nullptr;
         const bool editable = c.stoneEditable(row);
-        QString code;
-        if (s && s->line.DiamSeq != 0) {
-            TDiamondRec item;
-            if (ReadDiamond(books(), s->line.DiamSeq, &item))
-                code = item.Code;
-        }
-        setCell(m_stoneGrid, row, ScItem, code, editable);
+        setCell(m_stoneGrid, row, ScItem, s ? s->itemCode : QString(), editable);
         setCell(m_stoneGrid, row, ScName, s ? s->printName : QString(), false);
         setCell(m_stoneGrid, row, ScQty, s && s->line.used() ? QString::number(s->line.Qty) : QString(), editable);
         setCell(m_stoneGrid, row, ScWeight, s && s->line.used() ? fmt(s->line.Weight, wd) : QString(), editable);
