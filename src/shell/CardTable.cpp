@@ -30,15 +30,27 @@ CardTable::CardTable(Books &books, const QString &table, const QString &keyField
 
 CardTable::~CardTable() = default;
 
+void CardTable::setNavigation(const QString &index, const QVariantList &range)
+{
+    m_navIndex = index;
+    m_navRange = range;
+}
+
 bool CardTable::open(QString *error)
 {
     m_cursor = std::make_unique<Cursor>(m_books.db(), m_table, m_keyIndex);
     m_bySeq = std::make_unique<Cursor>(m_books.db(), m_table, QStringLiteral("SeqIdx"));
-    if (!m_cursor->open() || !m_bySeq->open()) {
+    if (!m_navIndex.isEmpty())
+        m_nav = std::make_unique<Cursor>(m_books.db(), m_table, m_navIndex);
+    const bool navOk = !m_nav || (m_nav->open() && (m_navRange.isEmpty() || m_nav->setRange(m_navRange, m_navRange) || m_nav->lastError().isEmpty()));
+    if (!m_cursor->open() || !m_bySeq->open() || !navOk) {
         if (error)
-            *error = !m_cursor->lastError().isEmpty() ? m_cursor->lastError() : m_bySeq->lastError();
+            *error = !m_cursor->lastError().isEmpty() ? m_cursor->lastError()
+                     : !m_bySeq->lastError().isEmpty() ? m_bySeq->lastError()
+                                                       : m_nav->lastError();
         m_cursor.reset();
         m_bySeq.reset();
+        m_nav.reset();
         return false;
     }
     const IndexDef *idx = m_cursor->def().index(m_keyIndex);
@@ -48,6 +60,8 @@ bool CardTable::open(QString *error)
 
 bool CardTable::isEmpty()
 {
+    if (m_nav)
+        return m_nav->isEmpty();
     return !m_cursor || m_cursor->isEmpty();
 }
 
@@ -69,7 +83,16 @@ bool CardTable::move(Move move, const QVariant &keyOnScreen)
 {
     if (isEmpty())
         return false;
-    Cursor &c = *m_cursor;
+    if (!m_nav)
+        return moveOn(*m_cursor, move, {keyOnScreen});
+    // The rest of the walking index's key, after its fixed range.
+    QVariantList key = m_navRange;
+    key += keyOnScreen.typeId() == QMetaType::QVariantList ? keyOnScreen.toList() : QVariantList{keyOnScreen};
+    return moveOn(*m_nav, move, key) && m_cursor->gotoCurrent(*m_nav);
+}
+
+bool CardTable::moveOn(Cursor &c, Move move, const QVariantList &key)
+{
     switch (move) {
     case Move::First:
         return c.first();
@@ -78,14 +101,14 @@ bool CardTable::move(Move move, const QVariant &keyOnScreen)
     case Move::Prior:
         // FindNearest stands at the key or after it: the record before is
         // the one before the key on screen either way.
-        if (!c.findNearest({keyOnScreen}) || c.eof())
+        if (!c.findNearest(key) || c.eof())
             return c.last();
         c.prior();
         return c.hasRecord();
     case Move::Next:
-        if (!c.findNearest({keyOnScreen}) || c.eof())
+        if (!c.findNearest(key) || c.eof())
             return c.last();
-        if (keyMatches(c.value(m_keyField), keyOnScreen))
+        if (keyMatches(c.value(m_keyField), key.last()))
             c.next();
         return c.hasRecord();
     }
@@ -154,6 +177,8 @@ bool CardTable::modify(int seq, const Writer &write)
         return true;
     });
     m_cursor->refresh();
+    if (m_nav)
+        m_nav->refresh();
     if (ok)
         findSeq(seq);
     return ok;
@@ -167,6 +192,8 @@ bool CardTable::remove(int seq)
         return m_bySeq->findKey({seq}) && m_bySeq->remove();
     });
     m_cursor->refresh();
+    if (m_nav)
+        m_nav->refresh();
     return ok;
 }
 

@@ -49,6 +49,11 @@ public:
     CardTable(Books &books, const QString &table, const QString &keyField, const QString &keyIndex);
     ~CardTable();
 
+    // Before open(): the card walks another index than its key's, within the
+    // range of its leading fields fixed by `range`. move() then takes the
+    // rest of that index's key on screen as a list (the key alone when the
+    // rest is the key field).
+    void setNavigation(const QString &index, const QVariantList &range);
     // False (with *error) when the table or index is not there.
     bool open(QString *error = nullptr);
     const QString &table() const { return m_table; }
@@ -77,6 +82,7 @@ public:
 
 private:
     bool keyMatches(const QVariant &stored, const QVariant &screen) const;
+    bool moveOn(Cursor &c, Move move, const QVariantList &key);
 
     Books &m_books;
     QString m_table;
@@ -84,6 +90,9 @@ private:
     QString m_keyIndex;
     std::unique_ptr<Cursor> m_cursor;
     std::unique_ptr<Cursor> m_bySeq;
+    std::unique_ptr<Cursor> m_nav; // the walking order, when not the key's
+    QString m_navIndex;
+    QVariantList m_navRange;
     bool m_caseInsensitive = true;
 };
 

@@ -96,9 +96,10 @@ QString dayText(double v) { return v == 0 ? QString() : dayOf(v).toString(QStrin
 
 TProductCardF::TProductCardF(Shell &shell, QWidget *parent)
     : TCardForm(shell,
+                // Cards are walked in stock first, then sold, finished pieces only.
                 CardSpec{QStringLiteral("FilePrd"), QStringLiteral("Code"), QStringLiteral("CodeFileIdx"),
                          right::ProductCard, QStringLiteral("Please insert Code."),
-                         QStringLiteral("This record already exists !!")},
+                         QStringLiteral("This record already exists !!"), QStringLiteral("CardIdx"), {false}},
                 parent)
     , m_card(shell.books)
 {
@@ -1058,6 +1059,12 @@ void TProductCardF::goldCellChanged(int row, int column)
 // ---- the card protocol ------------------------------------------------------
 
 QVariant TProductCardF::keyOnScreen() const { return m_codeE->text().trimmed(); }
+
+QVariant TProductCardF::walkKey() const
+{
+    // CardIdx after UndCons: the shown piece's Sold, then its code.
+    return QVariantList{m_card.rec.Sold, keyOnScreen()};
+}
 
 void TProductCardF::clearFields() {}
 

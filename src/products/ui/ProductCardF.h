@@ -44,6 +44,7 @@ public:
 
 protected:
     QVariant keyOnScreen() const override;
+    QVariant walkKey() const override;
     void clearFields() override;
     void setDefaults() override;
     void readRecord(const CardRecord &record) override;

@@ -80,6 +80,8 @@ bool TCardForm::ensureTable()
     if (!books().isOpen())
         return false;
     auto table = std::make_unique<CardTable>(books(), m_spec.table, m_spec.keyField, m_spec.keyIndex);
+    if (!m_spec.navIndex.isEmpty())
+        table->setNavigation(m_spec.navIndex, m_spec.navRange);
     QString error;
     if (!table->open(&error)) {
         prompt().error(error);
@@ -228,7 +230,7 @@ bool TCardForm::navigate(CardTable::Move move)
         return false;
     if (m_table->isEmpty())
         return false;
-    if (!m_table->move(move, keyOnScreen()))
+    if (!m_table->move(move, walkKey()))
         return false;
     showCurrent();
     return true;

@@ -22,6 +22,10 @@ struct CardSpec {
     int viewRight = -1;
     QString emptyKeyMessage;
     QString duplicateKeyMessage;
+    // First/Prior/Next/Last walk this index instead of keyIndex, within the
+    // range its leading fields take from navRange (CardTable::setNavigation).
+    QString navIndex = QString();
+    QVariantList navRange = QVariantList();
 };
 
 // The card-window protocol, one base for every card and document window: a
@@ -76,6 +80,9 @@ protected:
     QWidget *keyWidget() const { return m_keyWidget; }
 
     virtual QVariant keyOnScreen() const;
+    // What the navigation index needs after its range to stand on the record
+    // shown: the key on screen unless the card says more.
+    virtual QVariant walkKey() const { return keyOnScreen(); }
     // Shows the stored record with this key; false when there is none.
     bool showKey(const QVariant &key);
     // Empties every registered field; cards add their defaults in setDefaults().

@@ -178,6 +178,41 @@ TEST_P(ProductCardFTest, TenVisibleCardsRefuseAnEleventhAndAHiddenOneIsReused)
     EXPECT_EQ(openProductCard(m_shell), nullptr);
 }
 
+TEST_P(ProductCardFTest, CardsAreWalkedInStockFirstThenSoldByDescendingCodeSkippingWorkshopPieces)
+{
+    struct Piece {
+        const char *code;
+        bool inStock;
+        bool underConstruction;
+    };
+    for (const Piece &p : {Piece{"A", true, false}, Piece{"B", true, false}, Piece{"C", true, false},
+                           Piece{"D", false, false}, Piece{"E", true, true}}) {
+        TProdRec r;
+        r.Code = QLatin1String(p.code);
+        r.Kind = int(TProdKind::pkGold);
+        r.Carat = 1;
+        r.Sold = p.inStock;
+        r.UndCons = p.underConstruction;
+        ASSERT_TRUE(SaveProduct(m_books, r, 0, false, false));
+    }
+    TProductCardF *card = openProductCard(m_shell);
+    ASSERT_NE(card, nullptr);
+    auto shown = [&] { return edit(card, "CodeE")->text(); };
+    ASSERT_TRUE(card->navigate(CardTable::Move::First));
+    EXPECT_EQ(shown(), QStringLiteral("C"));
+    QStringList walk;
+    for (int i = 0; i < 4; ++i) {
+        card->navigate(CardTable::Move::Next);
+        walk << shown();
+    }
+    EXPECT_EQ(walk, QStringList({QStringLiteral("B"), QStringLiteral("A"), QStringLiteral("D"), QStringLiteral("D")}));
+    ASSERT_TRUE(card->navigate(CardTable::Move::Prior));
+    EXPECT_EQ(shown(), QStringLiteral("A"));
+    ASSERT_TRUE(card->navigate(CardTable::Move::Last));
+    EXPECT_EQ(shown(), QStringLiteral("D"));
+    EXPECT_FALSE(card->card().rec.Sold);
+}
+
 // The card in both languages; with ORVANEL_SCREENSHOTS set to a folder
 // each page is saved there for a look.
 TEST_P(ProductCardFTest, EveryPageShowsInEnglishAndArabic)
