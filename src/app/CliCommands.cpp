@@ -1,6 +1,7 @@
 #include "CliCommands.h"
 #include "CliReport.h"
 #include "CliIo.h"
+#include "CliLabel.h"
 #include "CliLogin.h"
 
 #include "CliPost.h"
@@ -39,6 +40,8 @@ const char *const kUsage =
     "  generate FOLDER --accounts N --entries M [--seed S]  synthetic books through the posting code\n"
     "  report FOLDER statement --account CODE --out FILE.pdf|.xlsx|.csv [--from D] [--to D] [--detailed] [--lang ar]\n"
     "                                       the statement of an account, rendered to a file\n"
+    "  label FOLDER CODE --template FILE.svg --out FILE.pdf|.png [--copies N]\n"
+    "                                       a product's price label from an SVG template\n"
     "A folder that has users needs --user NAME with any command; the password is the first line of\n"
     "standard input (before the new password of user, or the document read by -), or the first line\n"
     "of the file named by ORVANEL_PASSWORD_FILE.\n";
@@ -333,7 +336,7 @@ int run(const QStringList &args)
     } commands[] = {
         {"init", cmdInit},     {"tables", cmdTables}, {"dump", cmdDump},         {"settings", cmdSettings},
         {"post", cmdPost},     {"delete", cmdDelete}, {"generate", cmdGenerate}, {"user", cmdUser},
-        {"report", cmdReport},
+        {"report", cmdReport}, {"label", cmdLabel},
     };
     for (const auto &c : commands) {
         if (cmd != QLatin1String(c.name))

@@ -126,6 +126,8 @@ const QVector<CliCommandRights> &cliCommandRights()
          books + QVector<int>{NewInvoice, addOf(NewInvoice), Payment, addOf(Payment), GoldCard, addOf(GoldCard),
                               DiamondCard, addOf(DiamondCard), ProductCard, addOf(ProductCard)}},
         {"report", "statement", {StatementOfAccount}},
+        // The label printing of the product card.
+        {"label", "", {ProductCard}},
     };
     return table;
 }
