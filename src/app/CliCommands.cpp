@@ -5,6 +5,7 @@
 #include "CliLogin.h"
 
 #include "CliPost.h"
+#include "CliProducts.h"
 #include "CliUser.h"
 #include "shell/ConsolePrompt.h"
 #include "store/Codecs.h"
@@ -40,6 +41,8 @@ const char *const kUsage =
     "  generate FOLDER --accounts N --entries M [--seed S]  synthetic books through the posting code\n"
     "  report FOLDER statement --account CODE --out FILE.pdf|.xlsx|.csv [--from D] [--to D] [--detailed] [--lang ar]\n"
     "                                       the statement of an account, rendered to a file\n"
+    "  code FOLDER --kind 0..4 [--class SEQ|NAME]  the code \"Auto Code\" gives a new product of that kind and class\n"
+    "  barcode FOLDER [--date YYYY-MM-DD]   the next free product barcode of a day (today when not given)\n"
     "  label FOLDER CODE --template FILE.svg --out FILE.pdf|.png [--copies N]\n"
     "                                       a product's price label from an SVG template\n"
     "A folder that has users needs --user NAME with any command; the password is the first line of\n"
@@ -336,7 +339,8 @@ int run(const QStringList &args)
     } commands[] = {
         {"init", cmdInit},     {"tables", cmdTables}, {"dump", cmdDump},         {"settings", cmdSettings},
         {"post", cmdPost},     {"delete", cmdDelete}, {"generate", cmdGenerate}, {"user", cmdUser},
-        {"report", cmdReport}, {"label", cmdLabel},
+        {"report", cmdReport}, {"code", cmdCode},     {"barcode", cmdBarcode},
+        {"label", cmdLabel},
     };
     for (const auto &c : commands) {
         if (cmd != QLatin1String(c.name))

@@ -2,8 +2,8 @@
 
 #include "CliIo.h"
 #include "CliPost.h"
-#include "posting/ProductCost.h"
 #include "products/Label.h"
+#include "products/ProductCard.h"
 #include "shell/Books.h"
 #include "shell/ConsolePrompt.h"
 #include "store/Cursor.h"
@@ -74,11 +74,12 @@ int cmdLabel(const QStringList &args)
         return fail(products.lastError());
     if (code.isEmpty() || !products.findKey({code}))
         return fail(QStringLiteral("No product has the code %1").arg(code));
-    TProdRec product;
-    if (!ReadProduct(books, &product, products.asInt(QStringLiteral("Seq"))))
+    // The texts the product card fills on loading the product; Var4 is its barcode.
+    const QStringList texts = ProductLabelTexts(books, products.asInt(QStringLiteral("Seq")));
+    if (texts.isEmpty())
         return fail(QStringLiteral("The product %1 cannot be read").arg(code));
 
-    const bool ok = label.fill(RecordLabelTexts(books, product), product.BarCode)
+    const bool ok = label.fill(texts, texts.value(4))
                     && (suffix == QLatin1String("pdf") ? label.writePdf(outFile, copies) : label.writePng(outFile));
     if (!ok)
         return fail(label.error());

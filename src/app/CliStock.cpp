@@ -11,6 +11,7 @@
 #include "store/ConstantsBlock.h"
 #include "store/Cursor.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 
 #include <cmath>
@@ -45,7 +46,10 @@ struct AccountRef { // an account by Seq (a number) or code (a text)
 struct PackageRef { // a package by Seq (a number) or code (a text)
     int *field;
 };
-using Target = std::variant<Text, Whole, Number, Flag, AccountRef, PackageRef>;
+struct ItemRef { // a diamond, gem or metal card by Seq (a number) or code (a text)
+    int *field;
+};
+using Target = std::variant<Text, Whole, Number, Flag, AccountRef, PackageRef, ItemRef>;
 struct Member {
     const char *name;
     Target target;
@@ -158,9 +162,78 @@ private:
         return QString();
     }
 
+    QString fill(const QJsonValue &v, const ItemRef &t)
+    {
+        Cursor items(m_books.db(), QStringLiteral("FileDmd"), QStringLiteral("CodeIdx"));
+        if (!items.open())
+            return QStringLiteral("cannot be read");
+        if (v.isString()) {
+            if (!items.findKey({v.toString()}))
+                return QStringLiteral("names no item: no item has the code %1").arg(v.toString());
+            *t.field = items.asInt(QStringLiteral("Seq"));
+            return QString();
+        }
+        int seq = 0;
+        const QString problem = fill(v, Whole{&seq, 1, kIntMax});
+        if (!problem.isEmpty())
+            return problem;
+        TDiamondRec item;
+        if (!ReadDiamond(m_books, seq, &item))
+            return QStringLiteral("names no item: no item has the Seq %1").arg(seq);
+        *t.field = seq;
+        return QString();
+    }
+
     Books &m_books;
     const QJsonObject &m_doc;
 };
+
+// The "stones" member of a product: each line names its item (DiamSeq, a Seq
+// or a code) and what the card types for it. Lines the workshop has already
+// calculated cannot be replaced from here.
+QString readStones(Books &books, const QJsonValue &v, TProdRec *p)
+{
+    if (!v.isArray())
+        return QStringLiteral("stones must be a list of stone lines");
+    const QJsonArray lines = v.toArray();
+    if (lines.size() > kMaxProductStones)
+        return QStringLiteral("stones holds at most %1 lines").arg(kMaxProductStones);
+    for (const TProdDmdRec &old : std::as_const(p->Stones))
+        if (old.Calc)
+            return QStringLiteral("stones cannot be given: the workshop has set the stones of this product");
+    QVector<TProdDmdRec> out;
+    for (int i = 0; i < lines.size(); ++i) {
+        if (!lines[i].isObject())
+            return QStringLiteral("stones[%1] must be an object").arg(i);
+        TProdDmdRec s;
+        s.Date = toDateTimeDouble(books.today());
+        const QJsonObject line = lines[i].toObject();
+        if (!line.contains(QStringLiteral("DiamSeq")))
+            return QStringLiteral("stones[%1] needs DiamSeq, the item of the line").arg(i);
+        const QString problem = Members(books, line).read(
+            {{"DiamSeq", ItemRef{&s.DiamSeq}},
+             {"Qty", Whole{&s.Qty, 0, 10000000}},
+             {"Weight", Number{&s.Weight}},
+             {"Price", Number{&s.Price}},
+             {"Cost", Number{&s.Cost}},
+             {"SetPrice", Number{&s.SetPrice}},
+             {"Setter", AccountRef{&s.Setter}}},
+            {QStringLiteral("Seq"), QStringLiteral("ProdSeq"), QStringLiteral("OldWeight"), QStringLiteral("OldQty"),
+             QStringLiteral("BrokWeight"), QStringLiteral("BrokQty"), QStringLiteral("BrokenWeight"),
+             QStringLiteral("BrokenQty"), QStringLiteral("BrokenItem"), QStringLiteral("Calc"),
+             QStringLiteral("Posted"), QStringLiteral("Date"), QStringLiteral("Broken"), QStringLiteral("OldDiam")});
+        if (!problem.isEmpty())
+            return QStringLiteral("stones[%1] ").arg(i) + problem;
+        if (!line.contains(QStringLiteral("Price"))) {
+            TDiamondRec item;
+            if (ReadDiamond(books, s.DiamSeq, &item))
+                s.Price = item.Price;
+        }
+        out << s;
+    }
+    p->Stones = out;
+    return QString();
+}
 
 int report(const QString &document, bool modified, int seq, const QString &code, QJsonObject more = {})
 {
@@ -300,7 +373,14 @@ int postProduct(Books &books, const QJsonObject &doc)
     TProdRec p = NewProductRecord(books);
     if (seq != 0 && !ReadProduct(books, &p, seq))
         return fail(QStringLiteral("The product %1 cannot be read").arg(code));
-    problem = Members(books, doc).read(
+    QJsonObject fields = doc;
+    const QJsonValue stones = fields.take(QStringLiteral("stones"));
+    if (!stones.isUndefined() && !stones.isNull()) {
+        problem = readStones(books, stones, &p);
+        if (!problem.isEmpty())
+            return fail(problem);
+    }
+    problem = Members(books, fields).read(
         {{"Code", Text{&p.Code, 25}},
          {"Kind", Whole{&p.Kind, 0, 4}},
          {"Type", Whole{&p.Type, -1, kIntMax}},

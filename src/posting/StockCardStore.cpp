@@ -5,6 +5,7 @@
 #include "Posting.h"
 #include "ProductCost.h"
 #include "StockCards.h"
+#include "StockCursors.h"
 #include "shell/Books.h"
 #include "store/Prompt.h"
 #include "shell/Rights.h"
@@ -115,6 +116,13 @@ bool StoreProductCard(Books &books, TProdRec &rec, bool modify)
                                     {"RCost", rec.RCost, Measure::Amount},
                                     {"Retail", rec.Retail, Measure::Amount}}))
         return false;
+    for (const TProdDmdRec &l : std::as_const(rec.Stones))
+        if (!valuesWithinBounds(books, {{"Weight", l.Weight, Measure::Weight},
+                                        {"Qty", double(l.Qty), Measure::Quantity},
+                                        {"Price", l.Price, Measure::Price},
+                                        {"Cost", l.Cost, Measure::Price},
+                                        {"SetPrice", l.SetPrice, Measure::Price}}))
+            return false;
     if (modify) {
         TProdRec stored;
         if (!ReadProduct(books, &stored, rec.Seq)) {
@@ -143,7 +151,7 @@ bool StoreProductCard(Books &books, TProdRec &rec, bool modify)
     if (!modify)
         rec.OldProd = true;
     return inTransaction(books, [&] {
-        if (!SaveProduct(books, rec, rec.Seq, modify, true))
+        if (!SaveProduct(books, rec, rec.Seq, modify, true) || !WriteProductStones(books, rec.Seq, rec.Stones))
             return false;
         // The values the product's cost and prices are computed to, from
         // its stone lines and today's prices, must fit the books too.
@@ -154,6 +162,46 @@ bool StoreProductCard(Books &books, TProdRec &rec, bool modify)
                                           {"Retail", saved.Retail, Measure::Amount},
                                           {"WholePrice", saved.WholePrice, Measure::Amount}});
     });
+}
+
+bool WriteProductStones(Books &books, int prodSeq, QVector<TProdDmdRec> &lines)
+{
+    QVector<TProdDmdRec> used;
+    for (TProdDmdRec &l : lines)
+        if (l.used() && used.size() < kMaxProductStones)
+            used << l;
+    Cursor &c = books.extension<StockCursors>().stones();
+    if (!c.isOpen())
+        return false;
+    QVector<int> stored;
+    for (bool on = c.setRange({prodSeq}, {prodSeq}); on; on = c.next())
+        stored << c.asInt(QStringLiteral("Seq"));
+    c.cancelRange();
+    // Rows are found by Seq through a cursor of their own, so the range walk
+    // above is not disturbed by the writes.
+    Cursor bySeq(books.db(), QStringLiteral("FilePrdDmd"), QStringLiteral("SeqIdx"));
+    if (!bySeq.open())
+        return false;
+    for (int i = 0; i < used.size(); ++i) {
+        TProdDmdRec &l = used[i];
+        l.ProdSeq = prodSeq;
+        if (!l.Calc) {
+            l.OldDiam = true;
+            l.OldQty = l.Qty;
+            l.OldWeight = l.Weight;
+        }
+        const bool inPlace = i < stored.size();
+        if (inPlace ? !(bySeq.findKey({stored[i]}) && bySeq.edit()) : !bySeq.insert())
+            return false;
+        if (!PostWrittenRow(bySeq, stoneToCursor(l, bySeq)))
+            return false;
+        l.Seq = bySeq.asInt(QStringLiteral("Seq"));
+    }
+    for (qsizetype i = used.size(); i < stored.size(); ++i)
+        if (!bySeq.findKey({stored[i]}) || !bySeq.remove())
+            return false;
+    lines = used;
+    return true;
 }
 
 TProdRec NewProductRecord(Books &books)

@@ -22,8 +22,17 @@ bool StoreItemCard(Books &books, TDiamondRec &rec, bool modify);
 // code must be free among products and packages ("This record already exists
 // !!") and a barcode free among products ("Barcode is used for different
 // item."), which Modify checks too. RCost takes the cost when 0; a new product
-// is stored with OldProd set. Then SaveProduct with the package lists.
+// is stored with OldProd set. Then SaveProduct with the package lists, and
+// the stone lines rec.Stones (WriteProductStones) in the same transaction.
 bool StoreProductCard(Books &books, TProdRec &rec, bool modify);
+
+// The stone lines of a product written anew inside the caller's transaction
+// (at most 50 used lines; unused ones are dropped): the stored rows are kept
+// in place as far as the line count allows, the surplus deleted and new
+// lines inserted, so a product saved unchanged keeps its rows. A line not yet
+// calculated by the workshop records what it was set with in OldDiam, OldQty
+// and OldWeight. Each line's ProdSeq and Seq are set.
+bool WriteProductStones(Books &books, int prodSeq, QVector<TProdDmdRec> &lines);
 
 // The record the product card's New starts from.
 TProdRec NewProductRecord(Books &books);

@@ -1,9 +1,5 @@
 #include "Label.h"
 
-#include "posting/AccountBalances.h"
-#include "posting/Numbers.h"
-#include "posting/StockRecords.h"
-#include "shell/Books.h"
 
 #include <QDir>
 #include <QDomDocument>
@@ -363,26 +359,6 @@ bool Label::writePng(const QString &path, int dpi)
     if (!image.save(path, "PNG"))
         return refuse(tr(QStringLiteral("Cannot write %1")).arg(QDir::toNativeSeparators(path)));
     return true;
-}
-
-QStringList RecordLabelTexts(Books &books, const TProdRec &rec)
-{
-    const ConstantsBlock &block = books.settings().block;
-    const auto whole = [](double v) { return QString::number(RoundTo(0, v, Halves::ToEven), 'f', 0); };
-    QStringList v(kLabelTexts);
-    v[0] = QString::number(rec.GoldWeight, 'f', block.weightDecimals());
-    TAccRec setter;
-    if (rec.SetterSeq != 0 && ReadAccount(books, rec.SetterSeq, &setter))
-        v[1] = setter.Code;
-    v[3] = rec.Code;
-    v[4] = rec.BarCode;
-    v[8] = whole(rec.Retail);
-    v[11] = whole(rec.Cost * 2);
-    v[12] = whole(rec.WholePrice);
-    v[13] = block.carat(rec.Carat).name.trimmed();
-    v[14] = rec.Remarks;
-    v[18] = whole(rec.Retail / 100);
-    return v;
 }
 
 } // namespace orv

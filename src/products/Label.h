@@ -14,10 +14,8 @@ class QSvgRenderer;
 
 namespace orv {
 
-class Books;
-struct TProdRec;
-
-// A product's label texts Var0..Var18; Var18 is shown on the card only.
+// A product's label texts Var0..Var18 (ProductLabelTexts); Var18 is shown on
+// the card only.
 constexpr int kLabelTexts = 19;
 // A template receives Var0..Var17; any other VarN an empty text.
 constexpr int kLabelTemplateTexts = 18;
@@ -81,12 +79,5 @@ private:
     std::unique_ptr<QSvgRenderer> m_renderer;
     QString m_error;
 };
-
-// The label texts a stored product gives by itself (as ReadProduct read
-// it): weight (Var0), supplier code (Var1), code, barcode, retail, cost x 2
-// and whole prices, carat name, remarks and retail / 100. The texts the card
-// computes on its pages (wage, stone lines, local prices, diamond weight)
-// stay empty.
-QStringList RecordLabelTexts(Books &books, const TProdRec &rec);
 
 } // namespace orv

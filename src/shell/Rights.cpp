@@ -126,6 +126,8 @@ const QVector<CliCommandRights> &cliCommandRights()
          books + QVector<int>{NewInvoice, addOf(NewInvoice), Payment, addOf(Payment), GoldCard, addOf(GoldCard),
                               DiamondCard, addOf(DiamondCard), ProductCard, addOf(ProductCard)}},
         {"report", "statement", {StatementOfAccount}},
+        {"code", "", {ProductCard}},
+        {"barcode", "", {ProductCard}},
         // The label printing of the product card.
         {"label", "", {ProductCard}},
     };

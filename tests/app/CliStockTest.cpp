@@ -130,6 +130,49 @@ TEST_P(CliStockTest, AProductIsPricedOnSaveAndKeepsItsKind)
     EXPECT_EQ(dump("FilePrd").size(), 2);
 }
 
+TEST_P(CliStockTest, AProductCarriesItsStoneLinesByItemCodeOrSeq)
+{
+    const int round = saved(R"({"document":"item","Code":"RD","Class":0,"Price":1000})").value(QStringLiteral("Seq")).toInt();
+    saved(R"({"document":"item","Code":"EM","Class":1,"Price":300})");
+    const QByteArray diamond = QByteArrayLiteral(R"({"document":"product","Code":"D1","Kind":0,"Carat":1,"Type":0,
+        "GoldWeight":5,"stones":[{"DiamSeq":"RD","Qty":4,"Weight":0.5},{"DiamSeq":)")
+                               + QByteArray::number(round) + R"(,"Qty":1,"Weight":0.2,"Price":1200}]})";
+    saved(diamond);
+    QJsonArray lines = dump("FilePrdDmd");
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_DOUBLE_EQ(lines[0].toObject().value(QStringLiteral("Price")).toDouble(), 1000); // the item's price
+    EXPECT_EQ(lines[0].toObject().value(QStringLiteral("Qty")).toInt(), 4);
+    EXPECT_TRUE(lines[0].toObject().value(QStringLiteral("OldDiam")).toBool());
+    EXPECT_DOUBLE_EQ(lines[1].toObject().value(QStringLiteral("Price")).toDouble(), 1200);
+
+    // Without "stones" a modify keeps the lines; with them it replaces them.
+    saved(R"({"document":"product","Code":"D1","Name":"Ring"})");
+    EXPECT_EQ(dump("FilePrdDmd"), lines);
+    saved(R"({"document":"product","Code":"D1","stones":[{"DiamSeq":"EM","Qty":2,"Weight":0.3}]})");
+    lines = dump("FilePrdDmd");
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_DOUBLE_EQ(lines[0].toObject().value(QStringLiteral("Price")).toDouble(), 300);
+
+    struct Case {
+        const char *json;
+        const char *message;
+    };
+    const Case cases[] = {
+        {R"({"document":"product","Code":"D1","stones":{"DiamSeq":"EM"}})", "stones must be a list of stone lines"},
+        {R"({"document":"product","Code":"D1","stones":[{"Qty":1}]})", "stones[0] needs DiamSeq"},
+        {R"({"document":"product","Code":"D1","stones":[{"DiamSeq":"NONE"}]})", "stones[0] DiamSeq names no item"},
+        {R"({"document":"product","Code":"D1","stones":[{"DiamSeq":"EM","Calc":true}]})",
+         "stones[0] Calc cannot be given: the system keeps it"},
+        {R"({"document":"product","Code":"D1","stones":[{"DiamSeq":"EM","Weight":1e9}]})", "Weight"},
+    };
+    for (const Case &c : cases) {
+        const CliRun r = post(c.json);
+        EXPECT_EQ(r.exitCode, 1) << c.json;
+        EXPECT_TRUE(r.err.contains(QLatin1String(c.message))) << c.json << "\n" << r.err.toStdString();
+    }
+    EXPECT_EQ(dump("FilePrdDmd"), lines);
+}
+
 ORV_BOTH_BACKENDS(CliStockTest);
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "LoginF.h"
 #include "UsersF.h"
 #include "accounts/ui/AccCardF.h"
+#include "products/ui/ProductCardF.h"
 #include "reports/ui/AccStateF.h"
 #include "accounts/ui/ChartOfAccF.h"
 #include "accounts/ui/EntryF.h"
@@ -93,6 +94,7 @@ TZT_MainF::TZT_MainF(Shell &shell, QWidget *parent)
     buildKeys();
     showAlwaysOnly();
     registerAccountWindows(m_shell);
+    registerProductWindows(m_shell);
     registerStatementWindow(m_shell);
 
     // Not a child: it stands on the screen, not in the main window.
@@ -116,6 +118,7 @@ bool TZT_MainF::isBuilt(MainCmd id)
     case MainCmd::Exit:
     case MainCmd::About:
     case MainCmd::AccountCard:
+    case MainCmd::ProductCard:
     case MainCmd::ChartOfAccount:
     case MainCmd::Entry:
     case MainCmd::AccountStatement:
@@ -356,6 +359,11 @@ void TZT_MainF::afterLogin()
         m_shell.prompt().error(error);
     applyRights(); // after the settings: the side bar follows "Disable Gold Accounting"
     updateCaption();
+    // The product card is made in advance, for these books' lists.
+    for (TProductCardF *card : findChildren<TProductCardF *>(QString(), Qt::FindDirectChildrenOnly))
+        if (!card->isVisible())
+            delete card;
+    prepareProductCard(m_shell);
     if (m_shell.books.settings().Locked)
         TCurInpF::showConstants(m_shell, TCurInpF::Page::RetailPrice);
 }
@@ -437,6 +445,9 @@ void TZT_MainF::runCommand(MainCmd id)
         return;
     case MainCmd::ChartOfAccount:
         showChartOfAccounts(m_shell);
+        return;
+    case MainCmd::ProductCard:
+        openProductCard(m_shell);
         return;
     case MainCmd::Entry:
         TEntryF::openEntry(m_shell);
