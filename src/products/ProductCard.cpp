@@ -500,6 +500,14 @@ QStringList ProductCard::labelTexts() const
     return v;
 }
 
+int ProductBySerial(Books &books, const QString &serial)
+{
+    if (serial.trimmed().isEmpty())
+        return 0;
+    Cursor c(books.db(), QStringLiteral("FilePrd"), QStringLiteral("SNIdx"));
+    return c.open() && c.findKey({serial.trimmed()}) ? c.asInt(QStringLiteral("Seq")) : 0;
+}
+
 QStringList ProductLabelTexts(Books &books, int productSeq)
 {
     ProductCard card(books);

@@ -186,6 +186,9 @@ private:
     bool m_started = false;
 };
 
+// The product with this serial number (SN), 0 when none.
+int ProductBySerial(Books &books, const QString &serial);
+
 // Var0..Var18 of the label of a stored product, as its card fills them.
 QStringList ProductLabelTexts(Books &books, int productSeq);
 

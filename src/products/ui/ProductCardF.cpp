@@ -3,6 +3,9 @@
 #include "accounts/Inquiry.h"
 #include "accounts/ui/AccEdit.h"
 #include "accounts/ui/ProdEdit.h"
+#include "PicturePreviewF.h"
+#include "products/ProductCodes.h"
+#include "products/ProductPictures.h"
 #include "posting/Numbers.h"
 #include "posting/OpenDocument.h"
 #include "posting/StockCards.h"
@@ -25,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -229,6 +233,9 @@ QWidget *TProductCardF::buildMainPage()
     m_pictureL->setMinimumSize(260, 220);
     m_pictureL->setAlignment(Qt::AlignCenter);
     m_pictureL->setFrameShape(QFrame::StyledPanel);
+    m_pictureL->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_pictureL->installEventFilter(this);
+    connect(m_pictureL, &QWidget::customContextMenuRequested, this, &TProductCardF::pictureMenu);
     lay->addWidget(m_pictureL);
 
     auto *right = new QVBoxLayout;
@@ -263,25 +270,33 @@ QWidget *TProductCardF::buildMainPage()
 QWidget *TProductCardF::buildDiamondPage()
 {
     auto *page = new QWidget(m_pages);
-    auto *lay = new QGridLayout(page);
+    auto *lay = new QHBoxLayout(page);
+    auto *left = new QVBoxLayout;
     m_stoneGrid = grid(page, kMaxProductStones,
                        {QStringLiteral("Item"), QStringLiteral("Name"), QStringLiteral("Count"),
                         QStringLiteral("Weight"), QStringLiteral("Price"), QStringLiteral("Total")});
     m_stoneGrid->setObjectName(QStringLiteral("DiamGrid"));
-    lay->addWidget(m_stoneGrid, 0, 0, 1, 2);
+    m_stoneGrid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    left->addWidget(m_stoneGrid, 1);
 
     m_exGrid = grid(page, kExpenseRows,
                     {QStringLiteral("Name"), QStringLiteral("Amount"), QStringLiteral("Rate"), QStringLiteral("Total"),
                      QStringLiteral("Account")});
     m_exGrid->setObjectName(QStringLiteral("ExGrid"));
-    m_exGrid->setMaximumHeight(5 * 22 + 30);
     m_goldGrid = grid(page, kGoldRows,
                       {QStringLiteral("Name"), QStringLiteral("Loss"), QStringLiteral("Weight"),
                        QStringLiteral("Price"), QStringLiteral("Total")});
     m_goldGrid->setObjectName(QStringLiteral("GoldGrid"));
-    m_goldGrid->setMaximumHeight(3 * 22 + 30);
-    lay->addWidget(m_exGrid, 1, 0);
-    lay->addWidget(m_goldGrid, 2, 0);
+    for (QTableWidget *g : {m_exGrid, m_goldGrid}) {
+        // Every row shows: the grids do not scroll.
+        g->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+        g->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        g->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        g->setFixedHeight(g->rowCount() * 22 + g->horizontalHeader()->sizeHint().height() + 4);
+    }
+    left->addWidget(m_exGrid);
+    left->addWidget(m_goldGrid);
+    lay->addLayout(left, 3);
 
     auto *side = new QVBoxLayout;
     auto *diamG = new QGroupBox(QStringLiteral("Diamonds"), page);
@@ -327,8 +342,7 @@ QWidget *TProductCardF::buildDiamondPage()
     pf->addRow(QString(), m_localRetailE);
     side->addWidget(priceG);
     side->addStretch(1);
-    lay->addLayout(side, 1, 1, 2, 1);
-    lay->setRowStretch(0, 1);
+    lay->addLayout(side, 2);
 
     connect(m_stoneGrid, &QTableWidget::cellChanged, this, &TProductCardF::stoneCellChanged);
     connect(m_exGrid, &QTableWidget::cellChanged, this, &TProductCardF::expenseCellChanged);
@@ -723,7 +737,7 @@ void TProductCardF::showCard()
     const bool diamondOrWatch = kind == int(TProdKind::pkDiamond) || kind == int(TProdKind::pkWatch);
     const bool goldKind = kind == int(TProdKind::pkGold);
     const bool hideCost = books().hasRight(right::HideCostPageOnProductCard);
-    const int wd = books().settings().block.weightDecimals();
+    const int wd = books().settings().workWeightDecimals();
 
     m_codeE->setText(r.Code);
     m_kindC->setCurrentIndex(qBound(0, kind, 4));
@@ -862,6 +876,7 @@ void TProductCardF::showCard()
     m_delNameE->setVisible(!r.Deleted);
     m_soldC->setCurrentIndex(r.Sold ? 1 : 0);
     m_saleG->setVisible(!r.Sold && !r.Multi);
+    showPicture();
     m_custE->setAccount(r.Cust);
     m_custNameE->setText(r.CustName);
     m_soldDateE->setText(dayText(r.Date));
@@ -880,7 +895,7 @@ void TProductCardF::showFigures()
     const ProductCard &c = m_card;
     const TProdRec &r = c.rec;
     const int cd = costDecimals();
-    const int wd = books().settings().block.weightDecimals();
+    const int wd = books().settings().workWeightDecimals();
     setNumber(m_dCountE, c.diamondCount, 0);
     setNumber(m_dWeightE, c.diamondWeight, wd);
     setNumber(m_dCostE, c.diamondCost, 3);
@@ -1175,20 +1190,64 @@ void TProductCardF::autoCode()
 {
     takeFields();
     QString code;
-    const QString prefix = (QStringLiteral("DGWTP").mid(qBound(0, m_card.rec.Kind, 4), 1));
-    if (m_card.hasLoaded() && !m_card.rec.Code.isEmpty()) {
-        prompt().error(t(QStringLiteral("Product code should be empty.")));
-        return;
+    if (AutoProductCode(books(), m_card.rec.Kind, m_card.rec.Type, m_card.loaded().Seq, m_codeE->text().trimmed(),
+                        &code)) {
+        m_codeE->setText(code);
+        m_card.rec.Code = code;
     }
-    CodeProposal p = proposeNextItemCode(books(), TProdEditType::petProduct, prefix);
-    code = p.found ? p.code : prefix + QStringLiteral("0001");
-    m_codeE->setText(code);
-    m_card.rec.Code = code;
 }
 
-void TProductCardF::nextBarcode() {}
+void TProductCardF::nextBarcode()
+{
+    m_barCodeE->setText(NextBarcode(books(), books().today()));
+    m_barCodeE->setFocus();
+}
 
-void TProductCardF::findSerial() {}
+void TProductCardF::findSerial()
+{
+    if (m_card.hasLoaded())
+        return;
+    const int seq = ProductBySerial(books(), m_snE->text());
+    if (seq != 0 && m_card.load(seq))
+        showCard();
+}
+
+void TProductCardF::showPicture()
+{
+    const QString code = m_card.hasLoaded() ? m_card.loaded().Code : m_codeE->text().trimmed();
+    ProductPictures pictures(books(), shell().programFolder);
+    m_picture = code.isEmpty() ? QImage() : pictures.load(m_card.loaded().Seq, code).image;
+    if (m_picture.isNull()) {
+        m_pictureL->clear();
+        return;
+    }
+    m_pictureL->setPixmap(QPixmap::fromImage(
+        m_picture.scaled(m_pictureL->size() - QSize(4, 4), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+}
+
+void TProductCardF::pictureMenu(const QPoint &at)
+{
+    QMenu menu(this);
+    const QString code = m_codeE->text().trimmed();
+    QAction *change = menu.addAction(t(QStringLiteral("Change Picture")));
+    change->setEnabled(!code.isEmpty());
+    QAction *refresh = menu.addAction(t(QStringLiteral("Refresh")));
+    QAction *remove = menu.addAction(t(QStringLiteral("Delete Picture")));
+    remove->setEnabled(m_card.hasLoaded());
+    QAction *chosen = menu.exec(m_pictureL->mapToGlobal(at));
+    ProductPictures pictures(books(), shell().programFolder);
+    if (chosen == change) {
+        const QString file = QFileDialog::getOpenFileName(this, t(QStringLiteral("Open Picture")), QString(),
+                                                          t(QStringLiteral("JPEG Image File")) + QStringLiteral(" (*.jpg)"));
+        if (!file.isEmpty())
+            pictures.change(m_card.loaded().Seq, code, file);
+    } else if (chosen == remove) {
+        pictures.remove(m_card.loaded().Seq, m_card.loaded().Code);
+    } else if (chosen != refresh) {
+        return;
+    }
+    showPicture();
+}
 
 void TProductCardF::unpost()
 {
@@ -1243,6 +1302,10 @@ bool TProductCardF::eventFilter(QObject *watched, QEvent *event)
         m_card.rec.ReadOnly = false;
         m_card.rec.SoldLock = false;
         m_readOnlyL->hide();
+        return true;
+    }
+    if (watched == m_pictureL && event->type() == QEvent::MouseButtonDblClick) {
+        showPicturePreview(shell(), m_picture, this);
         return true;
     }
     if (watched == m_mainRetailL && event->type() == QEvent::MouseButtonPress) {

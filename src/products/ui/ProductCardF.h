@@ -12,6 +12,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QTabWidget;
 class QTableWidget;
+#include <QImage>
 
 namespace orv {
 
@@ -79,6 +80,8 @@ private:
     int costDecimals() const;
     bool store(bool modify);
     void printLabel();
+    void showPicture();
+    void pictureMenu(const QPoint &at);
 
     ProductCard m_card;
     bool m_filling = false;
@@ -109,6 +112,7 @@ private:
 
     // main page
     QLabel *m_pictureL = nullptr;
+    QImage m_picture;
     QLineEdit *m_mainPriceE = nullptr;
     QLineEdit *m_mainWeightE = nullptr;
     QLineEdit *m_mainRetailE = nullptr;
