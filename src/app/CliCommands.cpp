@@ -1,6 +1,7 @@
 #include "CliCommands.h"
 #include "CliReport.h"
 #include "CliIo.h"
+#include "CliLabel.h"
 #include "CliLogin.h"
 
 #include "CliPost.h"
@@ -42,6 +43,8 @@ const char *const kUsage =
     "                                       the statement of an account, rendered to a file\n"
     "  code FOLDER --kind 0..4 [--class SEQ|NAME]  the code \"Auto Code\" gives a new product of that kind and class\n"
     "  barcode FOLDER [--date YYYY-MM-DD]   the next free product barcode of a day (today when not given)\n"
+    "  label FOLDER CODE --template FILE.svg --out FILE.pdf|.png [--copies N]\n"
+    "                                       a product's price label from an SVG template\n"
     "A folder that has users needs --user NAME with any command; the password is the first line of\n"
     "standard input (before the new password of user, or the document read by -), or the first line\n"
     "of the file named by ORVANEL_PASSWORD_FILE.\n";
@@ -337,6 +340,7 @@ int run(const QStringList &args)
         {"init", cmdInit},     {"tables", cmdTables}, {"dump", cmdDump},         {"settings", cmdSettings},
         {"post", cmdPost},     {"delete", cmdDelete}, {"generate", cmdGenerate}, {"user", cmdUser},
         {"report", cmdReport}, {"code", cmdCode},     {"barcode", cmdBarcode},
+        {"label", cmdLabel},
     };
     for (const auto &c : commands) {
         if (cmd != QLatin1String(c.name))

@@ -81,7 +81,7 @@ bool uncheck(StatementCriteria *c, const QStringList &captions, QString *unknown
 
 bool needsGui(int argc, char **argv)
 {
-    return argc > 1 && std::strcmp(argv[1], "report") == 0;
+    return argc > 1 && (std::strcmp(argv[1], "report") == 0 || std::strcmp(argv[1], "label") == 0);
 }
 
 int cmdReport(const QStringList &args)

@@ -128,6 +128,8 @@ const QVector<CliCommandRights> &cliCommandRights()
         {"report", "statement", {StatementOfAccount}},
         {"code", "", {ProductCard}},
         {"barcode", "", {ProductCard}},
+        // The label printing of the product card.
+        {"label", "", {ProductCard}},
     };
     return table;
 }

@@ -195,6 +195,9 @@ TEST_P(CliLoginTest, EachCommandNeedsTheRightsOfItsWindow)
         {"statement", {QStringLiteral("report"), QStringLiteral("statement"), QStringLiteral("--account"),
                        QStringLiteral("110101"), QStringLiteral("--out"), m_dir->filePath(QStringLiteral("s.csv"))},
          {}, refusedFor(right::StatementOfAccount)},
+        {"label", {QStringLiteral("label"), QStringLiteral("G1"), QStringLiteral("--template"),
+                   QStringLiteral("tag.svg"), QStringLiteral("--out"), m_dir->filePath(QStringLiteral("l.png"))},
+         {}, refusedFor(right::ProductCard)},
         {"new user", {QStringLiteral("user"), other, QStringLiteral("--password-stdin")}, "cash pw\n",
          refusedFor(right::Users)},
         {"all rights for oneself", {QStringLiteral("user"), clerk, QStringLiteral("--password-stdin"),
@@ -211,6 +214,7 @@ TEST_P(CliLoginTest, EachCommandNeedsTheRightsOfItsWindow)
         EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
     }
     EXPECT_FALSE(QFile::exists(m_dir->filePath(QStringLiteral("s.csv"))));
+    EXPECT_FALSE(QFile::exists(m_dir->filePath(QStringLiteral("l.png"))));
     EXPECT_EQ(QJsonDocument(QJsonArray{dump("FileAcc"), dump("FileEnt"), dump("FilePay"), dump("FileDefs"), dump("FileUsr")})
                   .toJson(),
               tables)
