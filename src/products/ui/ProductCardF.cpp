@@ -4,6 +4,7 @@
 #include "accounts/ui/AccEdit.h"
 #include "accounts/ui/ProdEdit.h"
 #include "PicturePreviewF.h"
+#include "products/Label.h"
 #include "products/ProductCodes.h"
 #include "products/ProductPictures.h"
 #include "posting/Numbers.h"
@@ -29,7 +30,11 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
+#include <QPainter>
 #include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -704,6 +709,7 @@ void TProductCardF::fillLists()
         setCell(m_varGrid, r, 1, t(QString::fromLatin1(names[r])), false);
     }
     m_printLangC->setCurrentIndex(arabic() ? 1 : 0);
+    m_templateE->setText(books().settings().BarcodeTemplate);
     m_filling = false;
 }
 
@@ -722,6 +728,13 @@ void TProductCardF::kindChanged()
 {
     takeFields();
     const int kind = m_kindC->currentIndex();
+    const ConstantsBlock &block = books().settings().block;
+    const QString preset = kind == int(TProdKind::pkGold) ? block.goldProductLabel()
+                           : kind == int(TProdKind::pkDiamond) || kind == int(TProdKind::pkWatch)
+                               ? block.diamondProductLabel()
+                               : QString();
+    if (!preset.trimmed().isEmpty())
+        m_templateE->setText(preset.trimmed());
     m_card.rec.Kind = kind;
     if (kind == int(TProdKind::pkProduct))
         m_card.rec.CostType = int(CostRule::Fixed);
@@ -1259,10 +1272,43 @@ void TProductCardF::unpost()
 
 void TProductCardF::printLabel()
 {
-    if (m_templateE->text().trimmed().isEmpty()) {
+    const QString file = m_templateE->text().trimmed();
+    if (file.isEmpty()) {
         prompt().error(t(QStringLiteral("Please fill template file.")));
         return;
     }
+    // The last template chosen is offered next time.
+    Settings &settings = books().settings();
+    if (settings.BarcodeTemplate != file) {
+        settings.BarcodeTemplate = file;
+        books().saveSettings();
+    }
+    Label label([this](const QString &text) { return t(text); });
+    if (!label.loadTemplate(file) || !label.fill(m_card.labelTexts(), m_card.rec.BarCode)) {
+        prompt().error(label.error());
+        return;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    const QSizeF size = label.sizeMm();
+    printer.setPageSize(QPageSize(size, QPageSize::Millimeter));
+    printer.setPageOrientation(size.width() >= size.height() ? QPageLayout::Landscape : QPageLayout::Portrait);
+    printer.setPageSize(QPageSize(size, QPageSize::Millimeter));
+    printer.setFullPage(true);
+    auto paint = [&label](QPrinter *p) {
+        QPainter painter(p);
+        label.paint(painter, QRectF(QPointF(0, 0), p->pageLayout().fullRectPixels(p->resolution()).size()));
+    };
+    if (m_displayPrintC->isChecked()) {
+        QPrintPreviewDialog preview(&printer, this);
+        connect(&preview, &QPrintPreviewDialog::paintRequested, this, paint);
+        preview.exec();
+        return;
+    }
+    if (!m_printC->isChecked())
+        return;
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() == QDialog::Accepted)
+        paint(&printer);
 }
 
 void TProductCardF::keyPressEvent(QKeyEvent *event)

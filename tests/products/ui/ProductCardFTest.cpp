@@ -3,7 +3,9 @@
 #include "posting/StockCards.h"
 #include "products/ui/ProductCardF.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QPushButton>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -211,6 +213,37 @@ TEST_P(ProductCardFTest, CardsAreWalkedInStockFirstThenSoldByDescendingCodeSkipp
     ASSERT_TRUE(card->navigate(CardTable::Move::Last));
     EXPECT_EQ(shown(), QStringLiteral("D"));
     EXPECT_FALSE(card->card().rec.Sold);
+}
+
+TEST_P(ProductCardFTest, PrintBarcodeNeedsATemplateAndKeepsTheLastOne)
+{
+    TProductCardF *card = openProductCard(m_shell);
+    ASSERT_NE(card, nullptr);
+    auto *print = card->findChild<QPushButton *>(QStringLiteral("PrintBarcodeB"));
+    ASSERT_NE(print, nullptr);
+    edit(card, "TemplateE")->clear();
+    print->click();
+    EXPECT_TRUE(m_prompt.allTexts().contains(QStringLiteral("Please fill template file.")));
+
+    const QString tag = QStringLiteral(ORVANEL_SOURCE_DIR "/data/templates/jewellery-tag.svg");
+    edit(card, "TemplateE")->setText(tag);
+    for (QCheckBox *c : card->findChildren<QCheckBox *>())
+        if (c->text() == QStringLiteral("Print ") || c->text() == QStringLiteral("Display Print"))
+            c->setChecked(false);
+    print->click();
+    EXPECT_EQ(m_books.settings().BarcodeTemplate, tag);
+    QString err;
+    ASSERT_TRUE(m_books.loadSettings(false, &err));
+    EXPECT_EQ(m_books.settings().BarcodeTemplate, tag); // stored with the settings
+    // A new card offers it.
+    TProductCardF other(m_shell);
+    EXPECT_EQ(edit(&other, "TemplateE")->text(), tag);
+
+    // A template that is not a label is refused with its reason.
+    edit(card, "TemplateE")->setText(QStringLiteral(ORVANEL_SOURCE_DIR "/README.md"));
+    const int before = int(m_prompt.allTexts().size());
+    print->click();
+    EXPECT_GT(int(m_prompt.allTexts().size()), before);
 }
 
 // The card in both languages; with ORVANEL_SCREENSHOTS set to a folder
