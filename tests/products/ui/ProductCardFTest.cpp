@@ -1,6 +1,7 @@
 #include "support/ui/UiSupport.h"
 #include "posting/ProductCost.h"
 #include "posting/StockCards.h"
+#include "products/ui/PicturePreviewF.h"
 #include "products/ui/ProductCardF.h"
 
 #include <QCheckBox>
@@ -290,6 +291,23 @@ TEST_P(ProductCardFTest, EveryPageShowsInEnglishAndArabic)
             card.grab().save(QStringLiteral("%1/product-card-%2-gold.png")
                                  .arg(shots, arabic ? QStringLiteral("ar") : QStringLiteral("en")));
         m_prompt.queueChoice(Prompt::Answer::No);
+
+        // The picture preview: F3 zooms in, F4 out.
+        QImage picture(320, 200, QImage::Format_RGB32);
+        picture.fill(QColor(200, 170, 60));
+        TPicturePreviewF *preview = showPicturePreview(m_shell, picture, &card);
+        ASSERT_NE(preview, nullptr);
+        EXPECT_EQ(preview->layoutDirection(), arabic ? Qt::RightToLeft : Qt::LeftToRight);
+        QTest::keyClick(preview, Qt::Key_F3);
+        EXPECT_DOUBLE_EQ(preview->zoom(), 1.25);
+        QTest::keyClick(preview, Qt::Key_F4);
+        QTest::keyClick(preview, Qt::Key_F4);
+        EXPECT_DOUBLE_EQ(preview->zoom(), 0.8);
+        if (!shots.isEmpty())
+            preview->grab().save(QStringLiteral("%1/picture-preview-%2.png")
+                                     .arg(shots, arabic ? QStringLiteral("ar") : QStringLiteral("en")));
+        preview->close();
+        EXPECT_EQ(showPicturePreview(m_shell, QImage(), &card), nullptr);
     }
 }
 
