@@ -123,7 +123,7 @@ QWidget *TDiamondCardF::buildMain()
     style::setTag(m_name2E, style::kTagOwnAlignment);
     m_shapeC = new QComboBox(page);
     m_shapeC->setObjectName(QStringLiteral("ShapeC"));
-    m_priceE = numberBox(page, 3);
+    m_priceE = numberBox(page, CurrencyDecimals(books(), books().settings().DiamCur));
     m_priceE->setObjectName(QStringLiteral("PriceE"));
     m_totalE = readOnlyNumber(page);
     m_totalE->setObjectName(QStringLiteral("TotalE"));
@@ -197,7 +197,7 @@ QWidget *TDiamondCardF::buildDescription()
     m_curNameE->setFocusPolicy(Qt::NoFocus);
     m_localPriceE = readOnlyNumber(page);
     m_localPriceE->setObjectName(QStringLiteral("LocalPriceE"));
-    m_customerPriceE = numberBox(page, 3);
+    m_customerPriceE = numberBox(page, CurrencyDecimals(books(), 0));
     m_customerPriceE->setObjectName(QStringLiteral("CustomerPriceE"));
     m_printBrandC = new QCheckBox(QStringLiteral("Print Brand"), page);
     m_printBrandC->setObjectName(QStringLiteral("PrintBrandC"));
@@ -361,8 +361,7 @@ void TDiamondCardF::show(const TDiamondRec &d)
     m_sourceC->setEditText(d.Source);
     m_brandC->setEditText(d.Brand);
     m_clearanceC->setEditText(d.Clearance);
-    const int priceDecimals = m_customerPriceE->decimals();
-    m_lastPriceE->setText(number(d.LastPurchasePrice, priceDecimals));
+    m_lastPriceE->setText(number(d.LastPurchasePrice, CurrencyDecimals(books(), d.Cur)));
     m_curNameE->setText(s.block.currencyName(d.Cur));
     m_localPriceE->setText(number(LocalLastPurchasePrice(books(), d), CurrencyDecimals(books(), 0)));
     m_localPriceE->setVisible(d.Cur != 0);
@@ -380,8 +379,7 @@ void TDiamondCardF::show(const TDiamondRec &d)
 
 void TDiamondCardF::showTotal()
 {
-    const int decimals = CurrencyDecimals(books(), books().settings().DiamCur);
-    m_totalE->setText(number(m_priceE->value() * m_curE->value(), decimals));
+    m_totalE->setText(number(m_priceE->value() * m_curE->value(), m_priceE->decimals()));
 }
 
 void TDiamondCardF::rememberTexts()
@@ -442,15 +440,7 @@ bool TDiamondCardF::differsFromStored()
 
 TDiamondCardF *openDiamondCard(Shell &shell, const QString &code)
 {
-    if (!shell.books.isOpen() || !shell.books.hasRight(right::DiamondCard))
-        return nullptr;
-    auto *card = new TDiamondCardF(shell);
-    card->setAttribute(Qt::WA_DeleteOnClose);
-    if (!card->openWithCode(code)) {
-        delete card;
-        return nullptr;
-    }
-    return card;
+    return openStockCard<TDiamondCardF>(shell, right::DiamondCard, code);
 }
 
 } // namespace orv

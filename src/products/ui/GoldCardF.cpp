@@ -21,12 +21,6 @@ namespace orv {
 
 namespace {
 
-// The entry whose data is seq; -1 when none has it.
-int indexOfSeq(const QComboBox *c, int seq)
-{
-    return c->findData(seq);
-}
-
 // An index the list does not reach (a carat or currency removed from the
 // settings since) is shown as the first entry and stays as read until
 // another entry is chosen.
@@ -165,6 +159,12 @@ void TGoldCardF::build()
     grid->setRowStretch(r, 1);
 
     m_productOnly = {typeL, m_typeC, wageTypeL, m_wageTypeC, supplierL, m_supplierE, costCurL, m_costCurC, m_wageG};
+    // The other fields keep their places whichever kind is shown.
+    for (QWidget *w : std::as_const(m_productOnly)) {
+        QSizePolicy p = w->sizePolicy();
+        p.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(p);
+    }
 
     for (QWidget *w : std::initializer_list<QWidget *>{codeE, m_kindC, m_caratC, m_typeC, m_nameE, m_name2E,
                                                        m_remarksE, m_wageTypeC, m_supplierE, m_costCurC, m_inactiveC,
@@ -246,7 +246,7 @@ void TGoldCardF::show(const TGoldRec &g)
     m_inactiveC->setChecked(g.Inactive);
     m_begE->setText(number(g.WeightBeg, wd));
     m_curE->setText(number(g.WeightCur, wd));
-    m_typeC->setCurrentIndex(std::max(0, indexOfSeq(m_typeC, g.aType)));
+    m_typeC->setCurrentIndex(std::max(0, m_typeC->findData(g.aType)));
     m_wageTypeC->setCurrentIndex(g.WageType == int(GoldWageType::PerUnit) ? 1 : 0);
     if (g.Supplier > 0)
         m_supplierE->setAccount(g.Supplier);
@@ -270,7 +270,7 @@ TGoldRec TGoldCardF::gather() const
     g.Remarks = m_remarksE->text();
     g.Inactive = m_inactiveC->isChecked();
     // A class the list does not hold (its row deleted since) stays as read.
-    if (m_typeC->currentIndex() > 0 || indexOfSeq(m_typeC, m_loaded.aType) >= 0)
+    if (m_typeC->currentIndex() > 0 || m_typeC->findData(m_loaded.aType) >= 0)
         g.aType = m_typeC->currentData().toInt();
     g.WageType = std::max(0, m_wageTypeC->currentIndex());
     g.Supplier = std::max(0, m_supplierE->account());
@@ -303,15 +303,7 @@ bool TGoldCardF::differsFromStored()
 
 TGoldCardF *openGoldCard(Shell &shell, const QString &code)
 {
-    if (!shell.books.isOpen() || !shell.books.hasRight(right::GoldCard))
-        return nullptr;
-    auto *card = new TGoldCardF(shell);
-    card->setAttribute(Qt::WA_DeleteOnClose);
-    if (!card->openWithCode(code)) {
-        delete card;
-        return nullptr;
-    }
-    return card;
+    return openStockCard<TGoldCardF>(shell, right::GoldCard, code);
 }
 
 } // namespace orv

@@ -130,6 +130,9 @@ QDoubleSpinBox *TStockCardForm::numberBox(QWidget *parent, int decimals)
     s->setDecimals(decimals);
     s->setRange(0, 999999999);
     s->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // Written as the boxes shown only write theirs, in both languages.
+    s->setLocale(QLocale(QLocale::English));
+    s->setGroupSeparatorShown(true);
     style::setTag(s, style::kTagLeftToRight1);
     s->setMinimumWidth(100);
     return s;

@@ -70,4 +70,20 @@ private:
     bool m_quiet = false;
 };
 
+// A new card of type Card that is freed when it closes, with the code given;
+// nullptr when the user lacks its view right.
+template <class Card>
+Card *openStockCard(Shell &shell, int viewRight, const QString &code)
+{
+    if (!shell.books.isOpen() || !shell.books.hasRight(viewRight))
+        return nullptr;
+    auto *card = new Card(shell);
+    card->setAttribute(Qt::WA_DeleteOnClose);
+    if (!card->openWithCode(code)) {
+        delete card;
+        return nullptr;
+    }
+    return card;
+}
+
 } // namespace orv

@@ -23,6 +23,7 @@ protected:
         if (IsSkipped() || HasFailure())
             return;
         ASSERT_NO_FATAL_FAILURE(openBooksWithSettings(QStringLiteral("tester")));
+        setArabic(false);
         m_books.setClock([] { return QDate(2026, 6, 15); });
         m_books.settings().block.setWeightDecimals(3);
         QString err;
