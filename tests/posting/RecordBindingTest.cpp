@@ -2,6 +2,7 @@
 #include "posting/Payment.h"
 #include "posting/PostingRecords.h"
 #include "posting/StockRecords.h"
+#include "products/Packages.h"
 #include "store/Cursor.h"
 #include "store/RecordBinding.h"
 #include "store/Schema.h"
@@ -140,6 +141,7 @@ TEST_P(RecordBindingTest, EveryBindingNamesFieldsOfItsTableAndRoundTrips)
     check(bindingOf<TProdRec>());
     check(productSearchBinding());
     check(bindingOf<TProdStock>());
+    check(bindingOf<TPackRec>());
     check(bindingOf<TInvHeadRec>());
     check(bindingOf<TInvLineRec>());
     check(bindingOf<Settings>());

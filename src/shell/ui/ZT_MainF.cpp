@@ -14,6 +14,9 @@
 #include "CurInpF.h"
 #include "OptionsF.h"
 #include "shell/Users.h"
+#include "products/ui/DiamondCardF.h"
+#include "products/ui/GoldCardF.h"
+#include "products/ui/StockCardWindows.h"
 
 #include <QAction>
 #include <QApplication>
@@ -96,6 +99,7 @@ TZT_MainF::TZT_MainF(Shell &shell, QWidget *parent)
     registerAccountWindows(m_shell);
     registerProductWindows(m_shell);
     registerStatementWindow(m_shell);
+    registerStockCardWindows(m_shell);
 
     // Not a child: it stands on the screen, not in the main window.
     m_splash = new TSplachF(m_shell);
@@ -123,6 +127,8 @@ bool TZT_MainF::isBuilt(MainCmd id)
     case MainCmd::Entry:
     case MainCmd::AccountStatement:
     case MainCmd::Constants:
+    case MainCmd::GoldCard:
+    case MainCmd::ItemCard:
         return true;
     default:
         return false;
@@ -458,6 +464,12 @@ void TZT_MainF::runCommand(MainCmd id)
         return;
     case MainCmd::AccountStatement:
         TAccStateF::open(m_shell);
+        return;
+    case MainCmd::GoldCard:
+        openGoldCard(m_shell);
+        return;
+    case MainCmd::ItemCard:
+        openDiamondCard(m_shell);
         return;
     case MainCmd::About: {
         TAboutF about(m_shell, this);
