@@ -362,13 +362,7 @@ QWidget *TProductCardF::buildDiamondPage()
     };
     connect(m_costE, &QLineEdit::editingFinished, this, recalc);
     connect(m_rCostE, &QLineEdit::editingFinished, this, recalc);
-    connect(m_retailE, &QLineEdit::editingFinished, this, [this] {
-        if (m_filling)
-            return;
-        m_card.rec.Retail = number(m_retailE);
-        m_card.setPercent(SafeDivide(m_card.rec.Cost, m_card.rec.Retail));
-        showFigures();
-    });
+    connect(m_retailE, &QLineEdit::editingFinished, this, [this] { retailTyped(m_retailE); });
     connect(m_percentE, &QLineEdit::editingFinished, this, [this] {
         if (m_filling)
             return;
@@ -465,9 +459,7 @@ QWidget *TProductCardF::buildGoldPage()
         connect(e, &QLineEdit::editingFinished, this, [this] {
             if (m_filling)
                 return;
-            takeFields();
-            m_card.recalculate();
-            showCard();
+            refigure();
         });
     connect(m_gCaratC, &QComboBox::currentIndexChanged, this, [this](int i) {
         if (m_filling || i < 0)
@@ -544,13 +536,7 @@ QWidget *TProductCardF::buildInfoPage()
         m_card.setPercent(number(m_iPercentE));
         showFigures();
     });
-    connect(m_iRetailE, &QLineEdit::editingFinished, this, [this] {
-        if (m_filling)
-            return;
-        m_card.rec.Retail = number(m_iRetailE);
-        m_card.setPercent(SafeDivide(m_card.rec.Cost, m_card.rec.Retail));
-        showFigures();
-    });
+    connect(m_iRetailE, &QLineEdit::editingFinished, this, [this] { retailTyped(m_iRetailE); });
     return page;
 }
 
@@ -995,6 +981,22 @@ void TProductCardF::takeFields()
 
 // ---- grid edits -------------------------------------------------------------
 
+void TProductCardF::refigure()
+{
+    takeFields();
+    m_card.recalculate();
+    showCard();
+}
+
+void TProductCardF::retailTyped(QLineEdit *field)
+{
+    if (m_filling)
+        return;
+    m_card.rec.Retail = number(field);
+    m_card.setPercent(SafeDivide(m_card.rec.Cost, m_card.rec.Retail));
+    showFigures();
+}
+
 void TProductCardF::stoneCellChanged(int row, int column)
 {
     if (m_filling)
@@ -1025,9 +1027,7 @@ void TProductCardF::stoneCellChanged(int row, int column)
         default: break;
         }
     }
-    takeFields();
-    c.recalculate();
-    showCard();
+    refigure();
 }
 
 void TProductCardF::expenseCellChanged(int row, int column)
@@ -1047,9 +1047,7 @@ void TProductCardF::expenseCellChanged(int row, int column)
     }
     default: break;
     }
-    takeFields();
-    m_card.recalculate();
-    showCard();
+    refigure();
 }
 
 void TProductCardF::goldCellChanged(int row, int column)
@@ -1064,9 +1062,7 @@ void TProductCardF::goldCellChanged(int row, int column)
     case GcTotal: m_card.setGoldTotal(row, v); break;
     default: break;
     }
-    takeFields();
-    m_card.recalculate();
-    showCard();
+    refigure();
 }
 
 // ---- the card protocol ------------------------------------------------------

@@ -67,6 +67,9 @@ private:
     void showCard();
     void showFigures();
     void takeFields();
+    // Fields into the card, the figures again, and everything shown.
+    void refigure();
+    void retailTyped(QLineEdit *field);
     void kindChanged();
     void codeLeft();
     void stoneCellChanged(int row, int column);
