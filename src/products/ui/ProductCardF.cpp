@@ -761,7 +761,9 @@ void TProductCardF::showCard()
     m_pages->setTabVisible(m_pages->indexOf(m_goldPage), goldKind && !hideCost);
     m_pages->setTabVisible(m_pages->indexOf(m_statePage), kind <= 2 && !hideCost);
     m_pages->setTabVisible(m_pages->indexOf(m_barcodePage), kind <= 2 && !hideCost);
-    m_pages->setTabVisible(m_pages->indexOf(m_infoPage), false);
+    // Remarks, package, details and Unpost live here: the page keeps its
+    // tab for every kind.
+    m_pages->setTabVisible(m_pages->indexOf(m_infoPage), true);
     m_summaryG->setVisible(diamondOrWatch);
     m_goldGrid->setVisible(kind != int(TProdKind::pkWatch));
 
@@ -1108,9 +1110,16 @@ bool TProductCardF::showWithCode(const QString &code)
         return true;
     }
     m_codeE->setText(code);
-    if (books().settings().block.option(OptionFlag::GeneralPageIsDefault))
-        m_pages->setCurrentWidget(m_card.rec.isKind(TProdKind::pkGold) ? m_goldPage : m_diamondPage);
     codeLeft();
+    if (books().settings().block.option(OptionFlag::GeneralPageIsDefault) && m_pages->currentWidget() == m_mainPage) {
+        const int kind = m_card.rec.Kind;
+        QWidget *page = kind == int(TProdKind::pkGold)       ? m_goldPage
+                        : kind == int(TProdKind::pkTemplate) ? m_infoPage
+                        : kind == int(TProdKind::pkProduct)  ? m_mainPage
+                                                             : m_diamondPage;
+        if (m_pages->isTabVisible(m_pages->indexOf(page)))
+            m_pages->setCurrentWidget(page);
+    }
     return true;
 }
 

@@ -216,6 +216,35 @@ TEST_P(ProductCardFTest, CardsAreWalkedInStockFirstThenSoldByDescendingCodeSkipp
     EXPECT_FALSE(card->card().rec.Sold);
 }
 
+TEST_P(ProductCardFTest, WithTheGeneralPageOptionACardOpensOnItsKindsPage)
+{
+    m_books.settings().block.setOption(OptionFlag::GeneralPageIsDefault, true);
+    struct Case {
+        const char *code;
+        TProdKind kind;
+        int page; // Main, diamond General, gold General, Information
+    };
+    const Case cases[] = {{"G1", TProdKind::pkGold, 2},
+                          {"D1", TProdKind::pkDiamond, 1},
+                          {"T1", TProdKind::pkTemplate, 3},
+                          {"P1", TProdKind::pkProduct, 0}};
+    for (const Case &c : cases) {
+        TProdRec r;
+        r.Code = QLatin1String(c.code);
+        r.Kind = int(c.kind);
+        r.Carat = 1;
+        ASSERT_TRUE(SaveProduct(m_books, r, 0, false, false));
+    }
+    for (const Case &c : cases) {
+        TProductCardF *card = openProductCard(m_shell, QLatin1String(c.code));
+        ASSERT_NE(card, nullptr);
+        EXPECT_EQ(card->pages()->currentIndex(), c.page) << c.code;
+        EXPECT_TRUE(card->pages()->isTabVisible(3)) << c.code; // remarks and package always reachable
+        card->pages()->setCurrentIndex(0);
+        card->close();
+    }
+}
+
 TEST_P(ProductCardFTest, PrintBarcodeNeedsATemplateAndKeepsTheLastOne)
 {
     TProductCardF *card = openProductCard(m_shell);
