@@ -1,5 +1,7 @@
 #include "AccountSave.h"
 
+#include "admin/Audit.h"
+
 #include "posting/AccountBalances.h"
 #include "posting/Posting.h"
 #include "shell/Books.h"
@@ -206,6 +208,16 @@ bool StoreAccount(PostingUnit &unit, TAccRec &acc)
 
 namespace {
 
+// The card's own fields, as the trail shows them; balances are the
+// documents' business.
+const QStringList kAuditAccountFields = {
+    QStringLiteral("Name"),   QStringLiteral("Name2"),    QStringLiteral("Kind"),    QStringLiteral("Father"),
+    QStringLiteral("Type"),   QStringLiteral("PostTo"),   QStringLiteral("Cur"),     QStringLiteral("Carat"),
+    QStringLiteral("Tel"),    QStringLiteral("Tel2"),     QStringLiteral("Fax"),     QStringLiteral("Email"),
+    QStringLiteral("Address"), QStringLiteral("City"),    QStringLiteral("Zip"),     QStringLiteral("Country"),
+    QStringLiteral("Title"),  QStringLiteral("Suffix"),   QStringLiteral("Remarks"), QStringLiteral("Inactive"),
+    QStringLiteral("Private"), QStringLiteral("bbCash"), QStringLiteral("bRate"),  QStringLiteral("bbGold")};
+
 // Add and Modify after their rights: the father rules, the checks, one save.
 bool saveFromCard(Books &books, TAccRec &acc, bool adding)
 {
@@ -213,9 +225,23 @@ bool saveFromCard(Books &books, TAccRec &acc, bool adding)
     if (!ValidateAccount(books, acc, adding))
         return false;
     PostingUnit unit(books);
-    if (unit.begin() != SaveStart::Started || !StoreAccount(unit, acc))
+    if (unit.begin() != SaveStart::Started)
         return false;
-    return unit.commit();
+    TAccRec stored;
+    if (!adding && !ReadAccount(books, acc.Seq, &stored))
+        return false;
+    if (!StoreAccount(unit, acc))
+        return false;
+    AuditSummary s;
+    if (adding) {
+        s.fields(bindingOf<TAccRec>(), acc, kAuditAccountFields);
+    } else {
+        s.change(QStringLiteral("Code"), stored.Code, acc.Code);
+        s.changes(bindingOf<TAccRec>(), stored, acc, kAuditAccountFields);
+    }
+    return AppendAudit(unit, {adding ? AuditAction::Save : AuditAction::Modify, QLatin1String(audit::kAccount),
+                              acc.Code, s.text()})
+        && unit.commit();
 }
 
 } // namespace
@@ -281,7 +307,10 @@ bool DeleteAccount(Books &books, int seq, bool ask)
     Cursor c(books.db(), kFileAcc, QStringLiteral("SeqIdx"));
     if (!c.open() || !c.findKey({seq}) || !c.remove())
         return false;
-    return unit.commit();
+    AuditSummary s;
+    s.fields(bindingOf<TAccRec>(), acc, {QStringLiteral("Name"), QStringLiteral("Father")});
+    return AppendAudit(unit, {AuditAction::Delete, QLatin1String(audit::kAccount), acc.Code, s.text()})
+        && unit.commit();
 }
 
 } // namespace orv

@@ -1,5 +1,8 @@
 #include "EntryInput.h"
 
+#include "admin/Audit.h"
+#include "admin/ClosedBooks.h"
+
 #include "posting/Entries.h"
 #include "posting/Numbers.h"
 #include "posting/OpenDocument.h"
@@ -552,6 +555,11 @@ bool EntryInput::save(bool adding)
         unit.cancel();
         return false;
     }
+    if (!CheckBooksOpen(m_books, m_date)
+        || (!adding && !m_loadedLines.isEmpty() && !CheckBooksOpen(m_books, m_loadedLines.first().Date))) {
+        unit.cancel();
+        return false;
+    }
     const int wanted = m_number;
     if (adding && m_number != kOpeningEntry && EntryExists(m_books, m_number)) {
         const int next = NewEntryNumber(m_books);
@@ -582,7 +590,15 @@ bool EntryInput::save(bool adding)
         unit.cancel();
         return false;
     }
-    if (!unit.commit()) {
+    AuditChange trail{adding ? AuditAction::Save : AuditAction::Modify, QLatin1String(audit::kEntry),
+                      QString::number(m_number), auditEntryText(lines)};
+    if (!adding) {
+        AuditSummary s;
+        s.change(QStringLiteral("Number"), m_loadedNumber, m_number);
+        s.change(QStringLiteral("Entry"), auditEntryText(m_loadedLines), trail.summary);
+        trail.summary = s.text();
+    }
+    if (!AppendAudit(unit, trail) || !unit.commit()) {
         m_number = wanted;
         return false;
     }
@@ -641,11 +657,18 @@ bool DeleteEntryDocument(Books &books, int entryNum, bool ask)
     PostingUnit unit(books);
     if (unit.begin() != SaveStart::Started)
         return false;
+    const QVector<TEntryRec> lines = storedLines(books, entryNum);
+    if (!lines.isEmpty() && !CheckBooksOpen(books, lines.first().Date)) {
+        unit.cancel();
+        return false;
+    }
     if (!DeleteEntry(unit, entryNum, ask)) {
         unit.cancel();
         return false;
     }
-    return unit.commit();
+    return AppendAudit(unit, {AuditAction::Delete, QLatin1String(audit::kEntry), QString::number(entryNum),
+                              auditEntryText(lines)})
+        && unit.commit();
 }
 
 bool EntryInput::remove()

@@ -1,4 +1,5 @@
 #include "CliCommands.h"
+#include "CliAudit.h"
 #include "CliReport.h"
 #include "CliIo.h"
 #include "CliLabel.h"
@@ -7,6 +8,8 @@
 #include "CliPost.h"
 #include "CliProducts.h"
 #include "CliUser.h"
+#include "admin/Audit.h"
+#include "shell/Books.h"
 #include "shell/ConsolePrompt.h"
 #include "store/Codecs.h"
 #include "store/Cursor.h"
@@ -45,6 +48,9 @@ const char *const kUsage =
     "  barcode FOLDER [--date YYYY-MM-DD]   the next free product barcode of a day (today when not given)\n"
     "  label FOLDER CODE --template FILE.svg --out FILE.pdf|.png [--copies N]\n"
     "                                       a product's price label from an SVG template\n"
+    "  audit FOLDER --verify                check the audit trail's chain (exit 3 when it was tampered with)\n"
+    "  audit FOLDER --out FILE.csv|.xlsx|.pdf [--from D] [--to D] [--by NAME] [--document KIND]\n"
+    "                                       the audit trail, filtered, rendered to a file\n"
     "A folder that has users needs --user NAME with any command; the password is the first line of\n"
     "standard input (before the new password of user, or the document read by -), or the first line\n"
     "of the file named by ORVANEL_PASSWORD_FILE.\n";
@@ -306,16 +312,42 @@ int cmdSettings(const QStringList &args)
         changes = doc.object();
     }
     ConsolePrompt prompt;
+    QString error;
+    if (args.size() == 2) {
+        // A change is saved with its audit row, as the Constants window's OK.
+        Books books(prompt);
+        if (!openBooks(books, args[0], OpenMode::Existing, &error))
+            return fail(error);
+        Database &db = books.db();
+        Settings settings;
+        if (!settings.load(db, books.dataPath(), &error))
+            return fail(error);
+        const Settings before = settings;
+        if (!db.startTransaction(&error))
+            return fail(error);
+        if (!settings.applyJson(db, changes, &error)) {
+            db.rollback();
+            return fail(error);
+        }
+        if (!AppendAudit(db, books.userName(),
+                         {AuditAction::Modify, QLatin1String(audit::kSettings), QString(),
+                          settingsChangeText(db, before, settings)},
+                         &error)
+            || !db.commit(&error)) {
+            db.rollback();
+            return fail(error);
+        }
+        out() << QString::fromUtf8(QJsonDocument(settings.toJson(db)).toJson(QJsonDocument::Indented));
+        out().flush();
+        return 0;
+    }
     DataFolder df(prompt);
     DataFolder::Options options;
-    options.mode = args.size() == 2 ? OpenMode::Existing : OpenMode::ReadOnly;
-    QString error;
+    options.mode = OpenMode::ReadOnly;
     if (!df.open(args[0], options, &error))
         return fail(error);
     Settings settings;
     if (!settings.load(df.db(), df.dataPath(), &error))
-        return fail(error);
-    if (args.size() == 2 && !settings.applyJson(df.db(), changes, &error))
         return fail(error);
     out() << QString::fromUtf8(QJsonDocument(settings.toJson(df.db())).toJson(QJsonDocument::Indented));
     out().flush();
@@ -340,7 +372,7 @@ int run(const QStringList &args)
         {"init", cmdInit},     {"tables", cmdTables}, {"dump", cmdDump},         {"settings", cmdSettings},
         {"post", cmdPost},     {"delete", cmdDelete}, {"generate", cmdGenerate}, {"user", cmdUser},
         {"report", cmdReport}, {"code", cmdCode},     {"barcode", cmdBarcode},
-        {"label", cmdLabel},
+        {"label", cmdLabel},   {"audit", cmdAudit},
     };
     for (const auto &c : commands) {
         if (cmd != QLatin1String(c.name))

@@ -81,6 +81,12 @@ bool uncheck(StatementCriteria *c, const QStringList &captions, QString *unknown
 
 bool needsGui(int argc, char **argv)
 {
+    if (argc > 1 && std::strcmp(argv[1], "audit") == 0) {
+        for (int i = 2; i < argc; ++i)
+            if (QString::fromLocal8Bit(argv[i]).endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
+                return true;
+        return false;
+    }
     return argc > 1 && (std::strcmp(argv[1], "report") == 0 || std::strcmp(argv[1], "label") == 0);
 }
 

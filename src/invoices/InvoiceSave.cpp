@@ -2,6 +2,8 @@
 
 #include "InvoiceInternal.h"
 
+#include "admin/Audit.h"
+#include "admin/ClosedBooks.h"
 #include "posting/AccountBalances.h"
 #include "posting/Entries.h"
 #include "posting/Numbers.h"
@@ -178,6 +180,42 @@ bool saveGivenLine(PostingUnit &unit, const TInvHeadRec &head, TInvLineRec &line
     return SaveProduct(books, prod, prod.Seq, true, false);
 }
 
+// The fields of a header the trail shows; Date apart, as a day.
+const QStringList kAuditHeadFields = {
+    QStringLiteral("AccSeq"),    QStringLiteral("Cur"),      QStringLiteral("Rate"),      QStringLiteral("PayType"),
+    QStringLiteral("Store"),     QStringLiteral("Carat"),    QStringLiteral("PayAmount"), QStringLiteral("Amount"),
+    QStringLiteral("Discount"),  QStringLiteral("Net"),      QStringLiteral("GoldTotal"), QStringLiteral("WageTotal"),
+    QStringLiteral("Remarks")};
+
+QString invoiceNumberText(const TInvHeadRec &head)
+{
+    return InvoiceKindName(head.Kind) + QLatin1Char(' ') + QString::number(head.Num);
+}
+
+// Lines and their weight, given out and taken back.
+QString linesText(const QVector<TInvLineRec> &lines)
+{
+    int count = 0;
+    double weight = 0;
+    for (const TInvLineRec &l : lines)
+        if (l.ProdSeq != 0) {
+            ++count;
+            weight += l.Weight;
+        }
+    return QStringLiteral("%1 weight %2").arg(count).arg(AuditSummary::value(weight));
+}
+
+QString invoiceFacts(const TInvHeadRec &head, const QVector<TInvLineRec> &lines, const QVector<TInvLineRec> &returned)
+{
+    AuditSummary s;
+    s.setDay(QStringLiteral("Date"), head.Date);
+    s.fields(bindingOf<TInvHeadRec>(), head, kAuditHeadFields);
+    s.note(QStringLiteral("Lines ") + linesText(lines));
+    if (!returned.isEmpty())
+        s.note(QStringLiteral("Returned ") + linesText(returned));
+    return s.text();
+}
+
 } // namespace
 
 bool SaveInvoice(Books &books, TInvHeadRec &head, QVector<TInvLineRec> lines, QVector<TInvLineRec> returned,
@@ -267,6 +305,21 @@ bool SaveInvoice(Books &books, TInvHeadRec &head, QVector<TInvLineRec> lines, QV
             return false;
         }
     }
+    if (!CheckBooksOpen(books, head.Date) || (modify && !CheckBooksOpen(books, stored.Date))) {
+        unit.cancel();
+        return false;
+    }
+    AuditChange trail{modify ? AuditAction::Modify : AuditAction::Save, QLatin1String(audit::kInvoice)};
+    if (modify) {
+        QVector<TInvLineRec> storedReturned;
+        const QVector<TInvLineRec> storedLines = ReadInvoiceLines(books, stored, &storedReturned);
+        AuditSummary s;
+        s.changeDay(QStringLiteral("Date"), stored.Date, head.Date);
+        s.changes(bindingOf<TInvHeadRec>(), stored, head, kAuditHeadFields);
+        s.change(QStringLiteral("Lines"), linesText(storedLines), linesText(lines));
+        s.change(QStringLiteral("Returned"), linesText(storedReturned), linesText(returned));
+        trail.summary = s.text();
+    }
     // A modified invoice keeps its entry number unless another took it.
     if (!InvoiceHasEntry(head.Kind))
         head.Entry = 0;
@@ -296,7 +349,10 @@ bool SaveInvoice(Books &books, TInvHeadRec &head, QVector<TInvLineRec> lines, QV
     }
     if (!PostInvoiceEntry(unit, head))
         return false;
-    if (!unit.commit())
+    trail.number = invoiceNumberText(head);
+    if (!modify)
+        trail.summary = invoiceFacts(head, lines, returned);
+    if (!AppendAudit(unit, trail) || !unit.commit())
         return false;
     if (head.Num != wanted)
         prompt.information(numberTakenText(books, wanted, head.Num));
@@ -350,6 +406,14 @@ bool DeleteInvoice(Books &books, int seq)
     PostingUnit unit(books);
     if (unit.begin() != SaveStart::Started)
         return false;
+    if (!CheckBooksOpen(books, head.Date)) {
+        unit.cancel();
+        return false;
+    }
+    QVector<TInvLineRec> storedReturned;
+    const QVector<TInvLineRec> storedLines = ReadInvoiceLines(books, head, &storedReturned);
+    const AuditChange trail{AuditAction::Delete, QLatin1String(audit::kInvoice), invoiceNumberText(head),
+                            invoiceFacts(head, storedLines, storedReturned)};
     if (InvoiceHasEntry(head.Kind) && !DeleteEntry(unit, head.Entry, false)) {
         prompt.error(books.tr(QStringLiteral("Error in deleting invoice entry")));
         return false;
@@ -382,7 +446,7 @@ bool DeleteInvoice(Books &books, int seq)
     Cursor heads(books.db(), kHeads);
     if (!heads.open() || !heads.findKey({seq}) || !heads.remove())
         return false;
-    return unit.commit();
+    return AppendAudit(unit, trail) && unit.commit();
 }
 
 } // namespace orv

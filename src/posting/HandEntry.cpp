@@ -1,5 +1,8 @@
 #include "HandEntry.h"
 
+#include "admin/Audit.h"
+#include "admin/ClosedBooks.h"
+
 #include "Entries.h"
 #include "Posting.h"
 #include "shell/Books.h"
@@ -54,6 +57,10 @@ bool SaveHandEntry(Books &books, HandEntry &entry)
     PostingUnit unit(books);
     if (unit.begin() != SaveStart::Started)
         return false;
+    if (!CheckBooksOpen(books, entry.Date)) {
+        unit.cancel();
+        return false;
+    }
     int number = entry.EntryNum;
     if (number != 0 && EntryExists(books, number)) {
         prompt.error(books.tr(QStringLiteral("This record already exists !!")));
@@ -79,7 +86,9 @@ bool SaveHandEntry(Books &books, HandEntry &entry)
         unit.cancel();
         return false;
     }
-    if (!unit.commit())
+    if (!AppendAudit(unit, {AuditAction::Save, QLatin1String(audit::kEntry), QString::number(number),
+                            auditEntryText(lines)})
+        || !unit.commit())
         return false;
     entry.EntryNum = number;
     entry.lines = lines;

@@ -1,5 +1,8 @@
 #include "Payment.h"
 
+#include "admin/Audit.h"
+#include "admin/ClosedBooks.h"
+
 #include "AccountBalances.h"
 #include "Entries.h"
 #include "Numbers.h"
@@ -262,6 +265,30 @@ QString CheckPayment(Books &books, const TPayRec &pay)
     return QString();
 }
 
+namespace {
+
+const QStringList kAuditPaymentFields = {
+    QStringLiteral("Kind"),   QStringLiteral("Account"),   QStringLiteral("Description"), QStringLiteral("GoldSeq"),
+    QStringLiteral("Weight"), QStringLiteral("RecWeight"), QStringLiteral("Carat"),       QStringLiteral("Store"),
+    QStringLiteral("CashKind"), QStringLiteral("CashAcc"), QStringLiteral("Cur"),         QStringLiteral("Rate"),
+    QStringLiteral("Amount"), QStringLiteral("Remarks")};
+
+QString paymentNumberText(const TPayRec &pay)
+{
+    return (pay.AType == int(PaymentType::ReceiptFrom) ? QStringLiteral("Receipt ") : QStringLiteral("Payment "))
+        + QString::number(pay.Num);
+}
+
+QString paymentFacts(const TPayRec &pay)
+{
+    AuditSummary s;
+    s.setDay(QStringLiteral("Date"), pay.Date);
+    s.fields(bindingOf<TPayRec>(), pay, kAuditPaymentFields);
+    return s.text();
+}
+
+} // namespace
+
 bool SavePaymentDocument(Books &books, TPayRec &pay, const TPayRec *loaded)
 {
     Prompt &prompt = books.prompt();
@@ -295,7 +322,24 @@ bool SavePaymentDocument(Books &books, TPayRec &pay, const TPayRec *loaded)
             return false;
         }
     }
-    if (!SavePayment(unit, pay, loaded != nullptr, loaded ? loaded->Seq : 0) || !unit.commit())
+    if (!CheckBooksOpen(books, pay.Date) || (loaded && !CheckBooksOpen(books, loaded->Date))) {
+        unit.cancel();
+        return false;
+    }
+    if (!SavePayment(unit, pay, loaded != nullptr, loaded ? loaded->Seq : 0))
+        return false;
+    AuditChange trail{loaded ? AuditAction::Modify : AuditAction::Save, QLatin1String(audit::kPayment),
+                      paymentNumberText(pay)};
+    if (loaded) {
+        AuditSummary s;
+        s.change(QStringLiteral("Num"), loaded->Num, pay.Num);
+        s.changeDay(QStringLiteral("Date"), loaded->Date, pay.Date);
+        s.changes(bindingOf<TPayRec>(), *loaded, pay, kAuditPaymentFields);
+        trail.summary = s.text();
+    } else {
+        trail.summary = paymentFacts(pay);
+    }
+    if (!AppendAudit(unit, trail) || !unit.commit())
         return false;
     if (pay.Num != wanted)
         prompt.information(numberTakenText(books, wanted, pay.Num));
@@ -307,9 +351,16 @@ bool DeletePaymentDocument(Books &books, int seq)
     PostingUnit unit(books);
     if (unit.begin() != SaveStart::Started)
         return false;
+    TPayRec pay;
+    if (ReadPayment(books, seq, &pay) && !CheckBooksOpen(books, pay.Date)) {
+        unit.cancel();
+        return false;
+    }
     if (!DeletePayment(unit, seq))
         return false;
-    return unit.commit();
+    return AppendAudit(unit, {AuditAction::Delete, QLatin1String(audit::kPayment), paymentNumberText(pay),
+                              paymentFacts(pay)})
+        && unit.commit();
 }
 
 } // namespace orv

@@ -1,5 +1,7 @@
 #include "StockCardStore.h"
 
+#include "admin/Audit.h"
+
 #include "Bounds.h"
 #include "Numbers.h"
 #include "Posting.h"
@@ -33,16 +35,54 @@ bool mayStore(Books &books, int card, bool modify)
     return requireRight(books, modify ? right::modifyOf(card) : right::addOf(card));
 }
 
-// One transaction around the save; a failed save rolls back with "Error in save record".
-template <class Save>
-bool inTransaction(Books &books, Save save)
+// What a card's trail row says: the named facts of a new card, every field
+// that differs on a modify.
+template <class R>
+QString cardChanges(const R *stored, const R &rec, const QStringList &facts)
+{
+    AuditSummary s;
+    if (stored) {
+        QStringList names = bindingOf<R>().names();
+        names.removeAll(QStringLiteral("Seq"));
+        s.changes(bindingOf<R>(), *stored, rec, names);
+    } else {
+        s.fields(bindingOf<R>(), rec, facts);
+    }
+    return s.text();
+}
+
+// One transaction around the save and its trail row; a failed save rolls
+// back with "Error in save record". `read` gives the card as stored.
+template <class R, class Read, class Save>
+bool inTransaction(Books &books, const char *kind, R &rec, bool modify, const QStringList &facts, Read read,
+                   Save save)
 {
     PostingUnit unit(books);
     if (unit.begin() != SaveStart::Started)
         return false;
+    R stored;
+    if (modify && !read(stored))
+        return false;
     if (!save())
         return false;
-    return unit.commit();
+    QString summary = cardChanges(modify ? &stored : nullptr, rec, facts);
+    if constexpr (std::is_same_v<R, TProdRec>) {
+        auto stones = [](const QVector<TProdDmdRec> &lines) {
+            double weight = 0;
+            for (const TProdDmdRec &l : lines)
+                weight += l.Weight;
+            return QStringLiteral("%1 weight %2").arg(lines.size()).arg(AuditSummary::value(weight));
+        };
+        AuditSummary s;
+        s.note(summary);
+        if (modify)
+            s.change(QStringLiteral("Stones"), stones(stored.Stones), stones(rec.Stones));
+        else if (!rec.Stones.isEmpty())
+            s.note(QStringLiteral("Stones ") + stones(rec.Stones));
+        summary = s.text();
+    }
+    return AppendAudit(unit, {modify ? AuditAction::Modify : AuditAction::Save, QLatin1String(kind), rec.Code, summary})
+        && unit.commit();
 }
 
 bool isDiamondOrWatch(int kind) { return kind == int(TProdKind::pkDiamond) || kind == int(TProdKind::pkWatch); }
@@ -73,7 +113,12 @@ bool StoreGoldCard(Books &books, TGoldRec &rec, bool modify)
         say(books, books.tr(QStringLiteral("Duplicated record !")));
         return false;
     }
-    return inTransaction(books, [&] { return SaveGold(books, rec, rec.Seq, modify); });
+    return inTransaction(
+        books, audit::kGold, rec, modify,
+        {QStringLiteral("Name"), QStringLiteral("Karat"), QStringLiteral("Kind"), QStringLiteral("Price"),
+         QStringLiteral("WeightBeg"), QStringLiteral("QtyBeg"), QStringLiteral("WageBeg")},
+        [&](TGoldRec &stored) { return ReadGold(books, rec.Seq, &stored); },
+        [&] { return SaveGold(books, rec, rec.Seq, modify); });
 }
 
 bool StoreItemCard(Books &books, TDiamondRec &rec, bool modify)
@@ -93,7 +138,12 @@ bool StoreItemCard(Books &books, TDiamondRec &rec, bool modify)
         say(books, books.tr(QStringLiteral("Duplicated record !")));
         return false;
     }
-    return inTransaction(books, [&] { return SaveDiamond(books, rec, rec.Seq, modify); });
+    return inTransaction(
+        books, audit::kItem, rec, modify,
+        {QStringLiteral("Name"), QStringLiteral("Price"), QStringLiteral("SetPrice"), QStringLiteral("BegBal"),
+         QStringLiteral("CostOpen")},
+        [&](TDiamondRec &stored) { return ReadDiamond(books, rec.Seq, &stored); },
+        [&] { return SaveDiamond(books, rec, rec.Seq, modify); });
 }
 
 bool StoreProductCard(Books &books, TProdRec &rec, bool modify)
@@ -150,7 +200,17 @@ bool StoreProductCard(Books &books, TProdRec &rec, bool modify)
         rec.RCost = rec.Cost;
     if (!modify)
         rec.OldProd = true;
-    return inTransaction(books, [&] {
+    return inTransaction(
+        books, audit::kProduct, rec, modify,
+        {QStringLiteral("Name"), QStringLiteral("Kind"), QStringLiteral("Carat"), QStringLiteral("Weight"),
+         QStringLiteral("GoldWeight"), QStringLiteral("Cost"), QStringLiteral("Retail")},
+        [&](TProdRec &stored) {
+            if (!ReadProduct(books, &stored, rec.Seq))
+                return false;
+            stored.Stones = ReadProductStones(books, rec.Seq);
+            return true;
+        },
+        [&] {
         if (!SaveProduct(books, rec, rec.Seq, modify, true) || !WriteProductStones(books, rec.Seq, rec.Stones))
             return false;
         // The values the product's cost and prices are computed to, from

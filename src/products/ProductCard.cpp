@@ -1,5 +1,7 @@
 #include "ProductCard.h"
 
+#include "admin/Audit.h"
+
 #include "posting/Numbers.h"
 #include "posting/Posting.h"
 #include "posting/ProductCost.h"
@@ -667,7 +669,12 @@ bool DeleteProductCard(Books &books, int seq)
                     && removeRows(books, "FileProdHlp", "ProdSeqIdx", seq)
                     && removeRows(books, "FilePrdInv", "ProdIdx", seq)
                     && RemoveProductFromPackage(books, seq, p.PackSeq) && prd.findKey({seq}) && prd.remove();
-    return ok && unit.commit();
+    AuditSummary s;
+    s.fields(bindingOf<TProdRec>(), p,
+             {QStringLiteral("Name"), QStringLiteral("Kind"), QStringLiteral("Weight"), QStringLiteral("GoldWeight"),
+              QStringLiteral("Cost"), QStringLiteral("Retail")});
+    return ok && AppendAudit(unit, {AuditAction::Delete, QLatin1String(audit::kProduct), p.Code, s.text()})
+        && unit.commit();
 }
 
 } // namespace orv

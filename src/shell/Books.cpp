@@ -1,5 +1,7 @@
 #include "Books.h"
 
+#include "Constants.h"
+
 #include "store/Prompt.h"
 
 namespace orv {
@@ -46,7 +48,7 @@ bool Books::loadSettings(bool withDailyPrompts, QString *error)
 
 bool Books::saveSettings()
 {
-    return m_settings.save(db(), *m_prompt, dataPath());
+    return SaveConstants(*this, m_settings);
 }
 
 void Books::setUser(const QString &name, const Permissions &rights)

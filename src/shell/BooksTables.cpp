@@ -1,5 +1,7 @@
 #include "BooksTables.h"
 
+#include "admin/Audit.h"
+
 #include "Books.h"
 #include "store/Cursor.h"
 #include "store/Prompt.h"
@@ -34,7 +36,7 @@ bool SaveSettingsAndTables(Books &books, Settings &work, QVector<TableRows> &tab
         for (TableRows &t : tables)
             if (!WriteTableRows(books.db(), t, &err))
                 return false;
-        return work.save(books.db(), books.dataPath(), &err);
+        return AuditSettings(books, work) && work.save(books.db(), books.dataPath(), &err);
     });
     if (!ok) {
         if (!err.isEmpty())

@@ -1,6 +1,9 @@
 #include "Constants.h"
 
 #include "Books.h"
+#include "admin/Audit.h"
+#include "store/Prompt.h"
+#include "store/SaveGuard.h"
 
 #include <algorithm>
 
@@ -26,8 +29,19 @@ void SetTypedCurrency(ConstantsBlock &block, int index, const QString &name, dou
 bool SaveConstants(Books &books, const Settings &work)
 {
     Settings saved = work;
-    if (!saved.save(books.db(), books.prompt(), books.dataPath()))
+    if (saved.block.currencyName(0).isEmpty()) {
+        books.prompt().error(books.tr(QStringLiteral("Please Check Defs")));
         return false;
+    }
+    QString err;
+    auto save = [&] { return AuditSettings(books, saved) && saved.save(books.db(), books.dataPath(), &err); };
+    // Inside a caller's save it joins that transaction, as the settings do.
+    const bool ok = books.db().inTransaction() ? save() : runSave(books.db(), books.prompt(), save);
+    if (!ok) {
+        if (!err.isEmpty())
+            qWarning("Cannot save the settings: %s", qPrintable(err));
+        return false;
+    }
     books.settings() = saved;
     return true;
 }

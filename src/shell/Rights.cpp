@@ -130,6 +130,8 @@ const QVector<CliCommandRights> &cliCommandRights()
         {"barcode", "", {ProductCard}},
         // The label printing of the product card.
         {"label", "", {ProductCard}},
+        // Who changed what is for the administrator.
+        {"audit", "", {Users}},
     };
     return table;
 }

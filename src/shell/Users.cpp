@@ -1,5 +1,7 @@
 #include "Users.h"
 
+#include "admin/Audit.h"
+
 #include "Books.h"
 #include "store/Prompt.h"
 #include "Rights.h"
@@ -108,6 +110,36 @@ bool writeSetting(Books &books, const QString &name, const QString &value)
     });
 }
 
+// Rights granted and taken away, runs joined: "Rights +12 +90..99 -15".
+QString rightsChange(const Permissions &before, const Permissions &after)
+{
+    QStringList parts;
+    for (int r = 0; r < Permissions::kRights;) {
+        if (before.has(r) == after.has(r)) {
+            ++r;
+            continue;
+        }
+        const bool granted = after.has(r);
+        int last = r;
+        while (last + 1 < Permissions::kRights && before.has(last + 1) != after.has(last + 1)
+               && after.has(last + 1) == granted)
+            ++last;
+        QString part = (granted ? QStringLiteral("+") : QStringLiteral("-")) + QString::number(r);
+        if (last > r)
+            part += QStringLiteral("..") + QString::number(last);
+        parts << part;
+        r = last + 1;
+    }
+    return parts.isEmpty() ? QString() : QStringLiteral("Rights ") + parts.join(QLatin1Char(' '));
+}
+
+bool auditUser(Books &books, AuditAction action, const QString &name, const QStringList &what)
+{
+    QStringList parts = what;
+    parts.removeAll(QString());
+    return AppendAudit(books, {action, QLatin1String(audit::kUser), name, parts.join(QStringLiteral("; "))});
+}
+
 } // namespace
 
 // ---- passwords ----------------------------------------------------------------
@@ -212,7 +244,17 @@ bool login(Books &books, const QString &name, const QString &password)
 {
     books.clearUser();
     UserInfo user;
-    if (!books.isOpen() || !checkLogin(books.db(), books.prompt(), name, password, &user))
+    if (!books.isOpen())
+        return false;
+    const bool ok = checkLogin(books.db(), books.prompt(), name, password, &user);
+    // A folder without users has no one to log in: nothing to record.
+    if (userTable(books) == UserTable::HasUsers) {
+        const QString who = ok ? user.name : name.trimmed().left(kMaxNameLength);
+        AuditOwnTransaction(books.db(), who,
+                            {ok ? AuditAction::Login : AuditAction::FailedLogin, QLatin1String(audit::kUser), who,
+                             QString()});
+    }
+    if (!ok)
         return false;
     books.setUser(user.name, user.rights);
     return true;
@@ -351,7 +393,7 @@ bool newUser(Books &books, const QString &typedName)
         Cursor c(books.db(), kUsr, kNameIdx);
         return c.open() && c.insert() && c.setValue(kUserName, name) && c.setValue(kPassword, QString())
                && c.setValue(kPermissions, rights.toBytes()) && c.setValue(QStringLiteral("SecurityLevel"), 0)
-               && c.post();
+               && c.post() && auditUser(books, AuditAction::Save, name, {rightsChange(Permissions(), rights)});
     });
 }
 
@@ -370,7 +412,8 @@ bool deleteUser(Books &books, const QString &name)
         return false;
     return runSave(books.db(), books.prompt(), [&] {
         Cursor c(books.db(), kUsr, kNameIdx);
-        return c.open() && c.findKey({user.name}) && c.remove();
+        return c.open() && c.findKey({user.name}) && c.remove()
+               && auditUser(books, AuditAction::Delete, user.name, {rightsChange(user.rights, Permissions())});
     });
 }
 
@@ -401,7 +444,10 @@ bool saveUser(Books &books, const UserEdit &edit)
             return false;
         if (!keepPassword && !c.setValue(kPassword, hash))
             return false;
-        return c.post();
+        return c.post()
+               && auditUser(books, AuditAction::Modify, user.name,
+                            {rightsChange(user.rights, rights),
+                             keepPassword ? QString() : QStringLiteral("Password changed")});
     });
 }
 
@@ -425,7 +471,11 @@ bool setUserPassword(Books &books, const QString &typedName, const QString &pass
         Cursor c(books.db(), kUsr, kNameIdx);
         if (!c.open())
             return false;
-        if (c.findKey({name})) {
+        const bool found = c.findKey({name});
+        const UserInfo stored = found ? readUser(c) : UserInfo();
+        const Permissions before = stored.rights;
+        Permissions after = before;
+        if (found) {
             if (!c.edit())
                 return false;
         } else {
@@ -435,10 +485,15 @@ bool setUserPassword(Books &books, const QString &typedName, const QString &pass
             if (!c.insert() || !c.setValue(kUserName, name) || !c.setValue(kPermissions, none.toBytes())
                 || !c.setValue(QStringLiteral("SecurityLevel"), 0))
                 return false;
+            after = none;
         }
         if (rights && !c.setValue(kPermissions, rights->toBytes()))
             return false;
-        return c.setValue(kPassword, hash) && c.post();
+        if (rights)
+            after = *rights;
+        return c.setValue(kPassword, hash) && c.post()
+               && auditUser(books, found ? AuditAction::Modify : AuditAction::Save, found ? stored.name : name,
+                            {rightsChange(before, after), QStringLiteral("Password changed")});
     });
 }
 

@@ -132,7 +132,7 @@ QStringList DataFolder::openingOrder()
             QStringLiteral("FileProdHlp"),   QStringLiteral("FilePack"),      QStringLiteral("FilePrdInv"),
             QStringLiteral("FileGoldInv"),   QStringLiteral("FileProdClass"), QStringLiteral("FileGoldMv"),
             QStringLiteral("FileDmd"),       QStringLiteral("FilePrdDmd"),    QStringLiteral("FileDiamShape"),
-            QStringLiteral("FileSecurity")};
+            QStringLiteral("FileSecurity"),  QStringLiteral("FileAudit")};
 }
 
 QString DataFolder::withTrailingSeparator(const QString &path)
@@ -211,8 +211,11 @@ bool DataFolder::openTable(const QString &table, const Options &options, QString
         return false;
     }
     if (m_db.isReadOnly()) {
-        // Read as stored: nothing is created or restructured.
+        // Read as stored: nothing is created or restructured. A folder from
+        // before the audit table is read without one.
         if (!m_db.tableExists(table)) {
+            if (table == QLatin1String(kAuditTable))
+                return true;
             *error = QStringLiteral("The data folder is read-only and has no table %1").arg(table);
             return false;
         }

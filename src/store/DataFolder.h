@@ -59,6 +59,7 @@ public:
     static QStringList openingOrder();
     // Sample files shipped in the program folder's "Samples".
     static constexpr const char *kSamplesFolder = "Samples";
+    static constexpr const char *kAuditTable = "FileAudit";
 
     static QString withTrailingSeparator(const QString &path);
 

@@ -666,6 +666,23 @@ QVector<TableDef> build()
      {
       I("SeqIdx", {"Seq"}, Unique, Asc),
       I("NameIdx", {"Name"}, Unique, Asc)}},
+    // Who changed what, append-only: each row's Hash covers its content and
+    // the previous row's Hash, so a row changed, removed or slipped in by
+    // hand breaks the chain.
+    {QStringLiteral("FileAudit"),
+     {
+      F("Seq", FieldType::AutoInc),
+      F("Time", FieldType::ShortString, 24),
+      F("Station", FieldType::ShortString, 64),
+      F("UserName", FieldType::ShortString, 50),
+      F("Action", FieldType::Byte),
+      F("Kind", FieldType::ShortString, 30),
+      F("Number", FieldType::ShortString, 50),
+      F("Summary", FieldType::WideString, 2000),
+      F("PrevHash", FieldType::ShortString, 64),
+      F("Hash", FieldType::ShortString, 64)},
+     {
+      I("SeqIdx", {"Seq"}, Unique, Asc)}},
     };
 }
 

@@ -16,6 +16,7 @@ namespace {
 const QString kFileDefs = QStringLiteral("FileDefs");
 const QString kFileCurMv = QStringLiteral("FileCurMv");
 const QString kFileGoldMv = QStringLiteral("FileGoldMv");
+const QString kFileSecurity = QStringLiteral("FileSecurity");
 
 double days(const QDate &d) { return toDateTimeDouble(d); }
 
@@ -139,6 +140,7 @@ bool Settings::load(Database &db, const QString &dataPath, QString *error)
         DataPath = withTrailingSeparator(dataPath);
         block = ConstantsBlock::fromBytes(defs.asBytes(QStringLiteral("Records")));
     }
+    ClosedUpTo = readClosedUpTo(db);
     block.clearWorkingArea();
     setWorkingValues();
     return true;
@@ -160,6 +162,8 @@ bool Settings::writeRecord(Database &db, const QString &dataPath, QString *error
     if (!bindingOf<Settings>().write(*this, defs) || !defs.setValue(QStringLiteral("DataPath"), dataPath)
         || !defs.setValue(QStringLiteral("Records"), block.bytes()) || !defs.post())
         return failed(defs.lastError());
+    if (ClosedUpTo != readClosedUpTo(db) && !writeClosedUpTo(db, error))
+        return false;
     qint64 count = db.rowCount(kFileDefs);
     if (count < 0)
         return failed(QStringLiteral("Cannot count the records of FileDefs"));
@@ -168,6 +172,32 @@ bool Settings::writeRecord(Database &db, const QString &dataPath, QString *error
             return failed(defs.lastError());
     }
     return work.commit(error);
+}
+
+QDate Settings::readClosedUpTo(Database &db)
+{
+    if (!db.tableExists(kFileSecurity))
+        return QDate();
+    Cursor c(db, kFileSecurity, QStringLiteral("NameIdx"));
+    if (!c.open() || !c.findKey({QLatin1String(kClosedUpToSetting)}))
+        return QDate();
+    return QDate::fromString(c.asString(QStringLiteral("Value")), Qt::ISODate);
+}
+
+bool Settings::writeClosedUpTo(Database &db, QString *error)
+{
+    Cursor c(db, kFileSecurity, QStringLiteral("NameIdx"));
+    const QString name = QLatin1String(kClosedUpToSetting);
+    bool ok = c.open();
+    if (ok && c.findKey({name}))
+        ok = c.edit();
+    else if (ok)
+        ok = c.insert() && c.setValue(QStringLiteral("Name"), name);
+    ok = ok && c.setValue(QStringLiteral("Value"), ClosedUpTo.isValid() ? ClosedUpTo.toString(Qt::ISODate) : QString())
+         && c.post();
+    if (!ok && error)
+        *error = c.lastError();
+    return ok;
 }
 
 bool Settings::save(Database &db, const QString &dataPath, QString *error)

@@ -60,6 +60,14 @@ public:
 
     ConstantsBlock block; // FileDefs.Records
 
+    // No document dated on or before it is saved, changed or deleted; kept
+    // as the FileSecurity row "ClosedUpTo" (yyyy-MM-dd), null when the books
+    // are open.
+    QDate ClosedUpTo;
+    static constexpr const char *kClosedUpToSetting = "ClosedUpTo";
+    // As stored now, read inside the caller's transaction when there is one.
+    static QDate readClosedUpTo(Database &db);
+
     static constexpr int kHistory = 5;
 
     // What the windows read: set from DefCarat and the block's weight
@@ -133,6 +141,7 @@ public:
 
 private:
     bool writeRecord(Database &db, const QString &dataPath, QString *error);
+    bool writeClosedUpTo(Database &db, QString *error);
     bool goldPrompt(Database &db, Prompt &prompt, const QDate &today);
     bool currencyPrompt(Database &db, Prompt &prompt, const QDate &today);
     void setWorkingValues();

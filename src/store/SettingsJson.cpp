@@ -18,6 +18,7 @@ const QString kCarats = QStringLiteral("carats");
 const QString kStores = QStringLiteral("stores");
 const QString kAccounts = QStringLiteral("accounts");
 const QString kOptions = QStringLiteral("options");
+const QString kClosedUpTo = QStringLiteral("closedUpTo");
 
 // Scalar fields that hold an index into one of the block's tables.
 struct Bound {
@@ -69,6 +70,8 @@ public:
                 ok = accounts(it.value());
             else if (key == kOptions)
                 ok = options(it.value());
+            else if (key == kClosedUpTo)
+                ok = closedUpTo(it.value());
             else
                 ok = scalar(key, it.value());
             if (!ok)
@@ -294,6 +297,20 @@ private:
         return true;
     }
 
+    // "YYYY-MM-DD", or "" (or null) to open the books again.
+    bool closedUpTo(const QJsonValue &v)
+    {
+        if (v.isNull() || (v.isString() && v.toString().isEmpty())) {
+            m_s.ClosedUpTo = QDate();
+            return true;
+        }
+        const QDate d = v.isString() ? QDate::fromString(v.toString(), Qt::ISODate) : QDate();
+        if (!d.isValid())
+            return fail(QStringLiteral("%1 must be a date YYYY-MM-DD").arg(quoted(kClosedUpTo)));
+        m_s.ClosedUpTo = d;
+        return true;
+    }
+
     bool scalar(const QString &name, const QJsonValue &v)
     {
         const TableDef *defs = tableDef(QStringLiteral("FileDefs"));
@@ -417,6 +434,7 @@ QJsonObject Settings::toJson(Database &db) const
     for (int i = 0; i < kNamedOptionFlags; ++i)
         options.insert(QString::number(i), block.optionAt(i));
     out.insert(kOptions, options);
+    out.insert(kClosedUpTo, ClosedUpTo.isValid() ? QJsonValue(ClosedUpTo.toString(Qt::ISODate)) : QJsonValue());
 
     for (const QString &name : scalarNames())
         out.insert(name, scalarJson(scalar(name)));

@@ -166,6 +166,9 @@ protected:
         };
         TableDump out;
         for (const QString &table : books().db().tables()) {
+            // The audit trail keeps every change for good.
+            if (table == QLatin1String(DataFolder::kAuditTable))
+                continue;
             TableDef def;
             if (!books().db().dictionary(table, &def) || def.indexes.isEmpty())
                 continue;

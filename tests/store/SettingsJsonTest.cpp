@@ -102,7 +102,8 @@ TEST_P(SettingsJson, ToJsonPrintsWhatIsInUse)
         EXPECT_TRUE(j.contains(name)) << name.toStdString();
     EXPECT_EQ(j.value(QStringLiteral("GoldLoss")).toDouble(), 1.5);
     EXPECT_EQ(j.value(QStringLiteral("StoresCount")).toInt(), 1);
-    EXPECT_EQ(j.size(), 5 + Settings::scalarNames().size());
+    EXPECT_TRUE(j.value(QStringLiteral("closedUpTo")).isNull()) << "the books are open";
+    EXPECT_EQ(j.size(), 6 + Settings::scalarNames().size());
 
     // What it prints applies back without changing anything.
     const Settings before = s;
