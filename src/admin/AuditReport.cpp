@@ -4,7 +4,7 @@
 
 namespace orv {
 
-bool FillAuditReport(Database &db, const AuditFilter &filter, TNordaRep *rep, QString *error)
+void DeclareAuditReport(TNordaRep *rep)
 {
     rep->setColCount(0);
     rep->AddColumn(QStringLiteral("Seq"), 50, 1);
@@ -18,6 +18,11 @@ bool FillAuditReport(Database &db, const AuditFilter &filter, TNordaRep *rep, QS
     rep->PrepareColumns();
     rep->ClearTitles();
     rep->AddTitle(QStringLiteral("Audit Log"));
+}
+
+bool FillAuditReport(Database &db, const AuditFilter &filter, TNordaRep *rep, QString *error, int menu)
+{
+    DeclareAuditReport(rep);
     rep->ClearLines();
     // A tab would start another column.
     auto cell = [](QString s) { return s.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' ')); };
@@ -26,7 +31,7 @@ bool FillAuditReport(Database &db, const AuditFilter &filter, TNordaRep *rep, QS
                          const QStringList f = {QString::number(r.seq), r.time,  cell(r.station), cell(r.user),
                                                 auditActionName(AuditAction(r.action)), cell(r.kind), cell(r.number),
                                                 cell(r.summary)};
-                         rep->AddLine(f.join(QLatin1Char('\t')));
+                         rep->AddLine(f.join(QLatin1Char('\t')), lkOrdinary, menu);
                          return true;
                      },
                      error);

@@ -8,6 +8,10 @@ class TNordaRep;
 
 // The audit trail as a report: Seq, time (UTC), station, user, action,
 // document, number, summary; rows that pass the filter, in Seq order.
-bool FillAuditReport(Database &db, const AuditFilter &filter, TNordaRep *rep, QString *error = nullptr);
+// The columns and title alone, for a window to lay out before it fills.
+void DeclareAuditReport(TNordaRep *rep);
+// Declares, then adds the rows; each row carries the popup menu `menu`.
+bool FillAuditReport(Database &db, const AuditFilter &filter, TNordaRep *rep, QString *error = nullptr,
+                     int menu = 0);
 
 } // namespace orv

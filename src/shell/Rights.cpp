@@ -260,6 +260,7 @@ QVector<MainCommand> buildCommands()
         menu(M::MenuOthers, others, Show::Always),
         cmd(M::Constants, M::MenuOthers, "Constants...", "Alt+F8", others, 98),
         cmd(M::Users, M::MenuOthers, "Users", "", others, 99),
+        cmd(M::AuditLog, M::MenuOthers, "Audit Log", "", others, 99),
         always(M::Calculater, M::MenuOthers, "Calculater", "F12", others),
         always(M::SelectDatabase, M::MenuOthers, "Select Database", "Ctrl+Shift+F12", others),
         always(M::RepairFiles, M::MenuOthers, "Repair Files", "", others, Show::AfterLogin),

@@ -166,6 +166,7 @@ enum class MainCmd {
     // Others
     Constants,
     Users,
+    AuditLog,
     Calculater,
     SelectDatabase,
     RepairFiles,

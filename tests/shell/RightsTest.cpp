@@ -98,7 +98,8 @@ const std::pair<MainCmd, int> kCommandRights[] = {
     {MainCmd::NewItemsStones, 94},     {MainCmd::ProductMovement, 95},    {MainCmd::Inventory, 119},
     {MainCmd::GoldInventory, 76},      {MainCmd::MenuProductSales, 96},   {MainCmd::ProductSales, 96},
     {MainCmd::ProductSalesGold, 96},   {MainCmd::CustomerProducts, 122},  {MainCmd::Stock, 123},
-    {MainCmd::Constants, 98},          {MainCmd::Users, 99},              {MainCmd::Backup, 103},
+    {MainCmd::Constants, 98},          {MainCmd::Users, 99},              {MainCmd::AuditLog, 99},
+    {MainCmd::Backup, 103},
     {MainCmd::Restore, 104},           {MainCmd::CloseFiles, 106},        {MainCmd::CheckUpdate, 107},
 };
 

@@ -8,6 +8,7 @@
 #include "UsersF.h"
 #include "accounts/ui/AccCardF.h"
 #include "products/ui/ProductCardF.h"
+#include "admin/ui/AuditLogF.h"
 #include "reports/ui/AccStateF.h"
 #include "accounts/ui/ChartOfAccF.h"
 #include "accounts/ui/EntryF.h"
@@ -122,6 +123,7 @@ bool TZT_MainF::isBuilt(MainCmd id)
     case MainCmd::Exit:
     case MainCmd::About:
     case MainCmd::AccountCard:
+    case MainCmd::AuditLog:
     case MainCmd::ProductCard:
     case MainCmd::ChartOfAccount:
     case MainCmd::Entry:
@@ -454,6 +456,9 @@ void TZT_MainF::runCommand(MainCmd id)
         return;
     case MainCmd::ProductCard:
         openProductCard(m_shell);
+        return;
+    case MainCmd::AuditLog:
+        TAuditLogF::open(m_shell);
         return;
     case MainCmd::Entry:
         TEntryF::openEntry(m_shell);
