@@ -301,12 +301,24 @@ QWidget *TCurInpF::buildOptionsPage()
     m_useStatementStart->setObjectName(QStringLiteral("UseStatementStartC"));
     m_roundingCost = new QCheckBox(QStringLiteral("Rounding cost"), page);
     m_roundingCost->setObjectName(QStringLiteral("RoundingCostC"));
+    // Closing a period is the administrator's: the Users right.
+    m_closed = new QCheckBox(QStringLiteral("Books closed up to"), page);
+    m_closed->setObjectName(QStringLiteral("ClosedC"));
+    m_closedUpTo = new QDateEdit(page);
+    m_closedUpTo->setObjectName(QStringLiteral("ClosedUpToE"));
+    m_closedUpTo->setCalendarPopup(true);
+    m_closedUpTo->setDisplayFormat(QStringLiteral("dd-MM-yyyy"));
+    const bool mayClose = books().hasRight(right::Users);
+    m_closed->setEnabled(mayClose);
+    m_closedUpTo->setEnabled(false);
+    connect(m_closed, &QCheckBox::toggled, m_closedUpTo, [this, mayClose](bool on) { m_closedUpTo->setEnabled(on && mayClose); });
 
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("Find With :"), m_findWith);
     form->addRow(QStringLiteral("Statement Start :"), m_statementStart);
     form->addRow(QString(), m_useStatementStart);
     form->addRow(QString(), m_roundingCost);
+    form->addRow(m_closed, m_closedUpTo);
     auto *l = new QHBoxLayout(page);
     l->addLayout(flags);
     l->addSpacing(20);
@@ -427,6 +439,8 @@ void TCurInpF::fillPages()
     m_statementStart->setDate(start != 0 ? dateFromDouble(start) : books().today());
     m_useStatementStart->setChecked(b.useStatementStart());
     m_roundingCost->setChecked(b.roundingCost());
+    m_closed->setChecked(m_work.ClosedUpTo.isValid());
+    m_closedUpTo->setDate(m_work.ClosedUpTo.isValid() ? m_work.ClosedUpTo : books().today());
     fillCarats();
     m_goldCurrency->clear();
     for (int i = 0; i < ConstantsBlock::kCurrencyCount; ++i)
@@ -500,6 +514,8 @@ void TCurInpF::readPages()
     b.setStatementStart(toDateTimeDouble(m_statementStart->date()));
     b.setUseStatementStart(m_useStatementStart->isChecked());
     b.setRoundingCost(m_roundingCost->isChecked());
+    if (books().hasRight(right::Users))
+        m_work.ClosedUpTo = m_closed->isChecked() ? m_closedUpTo->date() : QDate();
     readCarats();
     if (m_goldCurrency->currentIndex() >= 0)
         b.setGoldCurrency(m_goldCurrency->currentData().toInt());

@@ -121,6 +121,8 @@ private:
     QDateEdit *m_statementStart = nullptr;
     QCheckBox *m_useStatementStart = nullptr;
     QCheckBox *m_roundingCost = nullptr;
+    QCheckBox *m_closed = nullptr;
+    QDateEdit *m_closedUpTo = nullptr;
     QHash<int, QDoubleSpinBox *> m_retail;
     TWorkBitBtn *m_ok = nullptr;
     TWorkBitBtn *m_calc = nullptr;

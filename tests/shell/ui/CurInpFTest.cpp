@@ -13,6 +13,7 @@
 #include "support/ui/UiSupport.h"
 
 #include <QCheckBox>
+#include <QDateEdit>
 #include <QFile>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -104,6 +105,35 @@ TEST_P(CurInpFTest, ChangedConstantsAreSavedByOk)
         EXPECT_EQ(s.block.carat(2).salePrice, 60);
         EXPECT_EQ(s.block.carat(1).factor, 875);
     }
+}
+
+TEST_P(CurInpFTest, TheBooksAreClosedUpToADateOnlyByTheUsersRight)
+{
+    {
+        TCurInpF w(m_shell);
+        auto *closed = w.findChild<QCheckBox *>(QStringLiteral("ClosedC"));
+        auto *date = w.findChild<QDateEdit *>(QStringLiteral("ClosedUpToE"));
+        ASSERT_NE(closed, nullptr);
+        ASSERT_NE(date, nullptr);
+        EXPECT_FALSE(closed->isChecked());
+        closed->setChecked(true);
+        date->setDate(QDate(2026, 3, 31));
+        w.okButton()->click();
+    }
+    EXPECT_EQ(Settings::readClosedUpTo(m_books.db()), QDate(2026, 3, 31));
+
+    // Without the Users right the date shows but stays as it is.
+    Permissions rights = fullPermissions();
+    rights.set(right::Users, false);
+    m_books.setUser(QStringLiteral("Clerk"), rights);
+    TCurInpF w(m_shell);
+    auto *closed = w.findChild<QCheckBox *>(QStringLiteral("ClosedC"));
+    EXPECT_TRUE(closed->isChecked());
+    EXPECT_FALSE(closed->isEnabled());
+    EXPECT_FALSE(w.findChild<QDateEdit *>(QStringLiteral("ClosedUpToE"))->isEnabled());
+    closed->setChecked(false);
+    w.okButton()->click();
+    EXPECT_EQ(Settings::readClosedUpTo(m_books.db()), QDate(2026, 3, 31));
 }
 
 TEST_P(CurInpFTest, ExitClosesWithoutSaving)
