@@ -11,8 +11,8 @@
 
 namespace orv {
 
-TStockCardForm::TStockCardForm(Shell &shell, const CardSpec &spec, QWidget *parent)
-    : TCardForm(shell, spec, parent)
+TStockCardForm::TStockCardForm(Shell &shell, const CardSpec &config, QWidget *parent)
+    : TCardForm(shell, config, parent)
 {
 }
 

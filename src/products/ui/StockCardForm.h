@@ -32,7 +32,7 @@ public:
     QLineEdit *codeE() const { return m_codeE; }
 
 protected:
-    TStockCardForm(Shell &shell, const CardSpec &spec, QWidget *parent);
+    TStockCardForm(Shell &shell, const CardSpec &config, QWidget *parent);
 
     // The code box; the first field the card registers.
     QLineEdit *makeCodeEdit(QWidget *parent);
