@@ -1,6 +1,6 @@
 #include "AccountSave.h"
 
-#include "admin/Audit.h"
+#include "posting/PostingAudit.h"
 
 #include "posting/AccountBalances.h"
 #include "posting/Posting.h"

@@ -1,7 +1,7 @@
 #include "EntryInput.h"
 
-#include "admin/Audit.h"
-#include "admin/ClosedBooks.h"
+#include "posting/PostingAudit.h"
+#include "shell/ClosedBooks.h"
 
 #include "posting/Entries.h"
 #include "posting/Numbers.h"

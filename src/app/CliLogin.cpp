@@ -212,7 +212,8 @@ int logIn(const QString &command, QStringList *args)
                                        "standard input or in the file named by %2")
                             .arg(QDir::toNativeSeparators(folder), QLatin1String(kPasswordFileVariable)));
         users::UserInfo user;
-        const bool ok = users::checkLogin(db, prompt, name, password, &user);
+        const bool ok = users::checkLoginRecorded(db, prompt, name, password, &user,
+                                                        QStringLiteral("orvanel-cli ") + command);
         wipe(password);
         if (!ok) {
             prompt.error(QString::fromLatin1(users::kWrongLoginText));

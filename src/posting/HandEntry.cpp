@@ -1,7 +1,7 @@
 #include "HandEntry.h"
 
-#include "admin/Audit.h"
-#include "admin/ClosedBooks.h"
+#include "PostingAudit.h"
+#include "shell/ClosedBooks.h"
 
 #include "Entries.h"
 #include "Posting.h"

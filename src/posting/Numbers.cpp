@@ -83,7 +83,7 @@ double RateAtDate(Books &books, int currency, const QDate &date)
 
 bool ConfirmRateChange(Books &books, int currency, const QDate &date, double rate)
 {
-    return books.settings().ConfirmRateChange(books.db(), books.prompt(), currency, date, rate);
+    return books.settings().ConfirmRateChange(books.db(), books.prompt(), currency, date, rate, books.settingsAudit());
 }
 
 double GoldPriceAt(Books &books, int kind, int carat, const QDate &date)

@@ -1,7 +1,7 @@
 #include "Payment.h"
 
-#include "admin/Audit.h"
-#include "admin/ClosedBooks.h"
+#include "PostingAudit.h"
+#include "shell/ClosedBooks.h"
 
 #include "AccountBalances.h"
 #include "Entries.h"

@@ -1,6 +1,6 @@
 #include "StockCardStore.h"
 
-#include "admin/Audit.h"
+#include "PostingAudit.h"
 
 #include "Bounds.h"
 #include "Numbers.h"

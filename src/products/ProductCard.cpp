@@ -1,6 +1,6 @@
 #include "ProductCard.h"
 
-#include "admin/Audit.h"
+#include "posting/PostingAudit.h"
 
 #include "posting/Numbers.h"
 #include "posting/Posting.h"

@@ -1,5 +1,7 @@
 #include "Books.h"
 
+#include "AuditTrail.h"
+
 #include "Constants.h"
 
 #include "store/Prompt.h"
@@ -42,8 +44,15 @@ bool Books::loadSettings(bool withDailyPrompts, QString *error)
     if (!m_settings.load(db(), dataPath(), error))
         return false;
     if (withDailyPrompts)
-        m_settings.dailyPrompts(db(), *m_prompt, today());
+        m_settings.dailyPrompts(db(), *m_prompt, today(), settingsAudit());
     return true;
+}
+
+SettingsAudit Books::settingsAudit()
+{
+    return [this](Database &db, const Settings &after, const QString &note, QString *error) {
+        return AuditSettings(db, userName(), dataPath(), after, error, note);
+    };
 }
 
 bool Books::saveSettings()

@@ -50,6 +50,9 @@ public:
     // Loads the settings of the open folder, with the daily price prompts
     // when asked for.
     bool loadSettings(bool withDailyPrompts, QString *error = nullptr);
+    // Records a settings write of this user in the audit trail, for the
+    // settings' own saves (daily prices, a confirmed rate).
+    SettingsAudit settingsAudit();
     bool saveSettings();
 
     // ---- user and rights ----

@@ -1,6 +1,6 @@
 #include "BooksTables.h"
 
-#include "admin/Audit.h"
+#include "AuditTrail.h"
 
 #include "Books.h"
 #include "store/Cursor.h"

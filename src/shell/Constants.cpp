@@ -1,7 +1,7 @@
 #include "Constants.h"
 
 #include "Books.h"
-#include "admin/Audit.h"
+#include "AuditTrail.h"
 #include "store/Prompt.h"
 #include "store/SaveGuard.h"
 

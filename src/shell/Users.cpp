@@ -1,11 +1,12 @@
 #include "Users.h"
 
-#include "admin/Audit.h"
+#include "AuditTrail.h"
 
 #include "Books.h"
 #include "store/Prompt.h"
 #include "Rights.h"
 #include "store/Cursor.h"
+#include "store/DataFolder.h"
 #include "store/SaveGuard.h"
 
 #include <QProcess>
@@ -246,18 +247,32 @@ bool login(Books &books, const QString &name, const QString &password)
     UserInfo user;
     if (!books.isOpen())
         return false;
-    const bool ok = checkLogin(books.db(), books.prompt(), name, password, &user);
-    // A folder without users has no one to log in: nothing to record.
-    if (userTable(books) == UserTable::HasUsers) {
-        const QString who = ok ? user.name : name.trimmed().left(kMaxNameLength);
-        AuditOwnTransaction(books.db(), who,
-                            {ok ? AuditAction::Login : AuditAction::FailedLogin, QLatin1String(audit::kUser), who,
-                             QString()});
-    }
+    const bool ok = checkLoginRecorded(books.db(), books.prompt(), name, password, &user, QString());
     if (!ok)
         return false;
     books.setUser(user.name, user.rights);
     return true;
+}
+
+bool checkLoginRecorded(Database &db, Prompt &prompt, const QString &name, const QString &password, UserInfo *user,
+                        const QString &via)
+{
+    const bool ok = checkLogin(db, prompt, name, password, user);
+    if (userTable(db) != UserTable::HasUsers || !db.tableExists(QLatin1String(DataFolder::kAuditTable)))
+        return ok;
+    const QString who = ok ? user->name : name.trimmed().left(kMaxNameLength);
+    const AuditChange change{ok ? AuditAction::Login : AuditAction::FailedLogin, QLatin1String(audit::kUser), who, via};
+    QString err;
+    bool recorded = false;
+    if (!db.isReadOnly()) {
+        recorded = AuditOwnTransaction(db, who, change, &err);
+    } else {
+        Database writer;
+        recorded = writer.open(db.info(), OpenMode::Existing, &err) && AuditOwnTransaction(writer, who, change, &err);
+    }
+    if (!recorded)
+        qWarning("Cannot record the login in the audit trail: %s", qPrintable(err));
+    return ok;
 }
 
 QString lastUserName()

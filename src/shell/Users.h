@@ -61,6 +61,12 @@ struct UserInfo;
 // (orvanel-cli checks a folder before its command opens it). On success
 // *user is the user as stored; with no users, an empty name and every right.
 bool checkLogin(Database &db, Prompt &prompt, const QString &name, const QString &password, UserInfo *user);
+// checkLogin, and the login or failed login in the audit trail with `via`
+// (the command that asked) as its summary. A read-only `db` is not written:
+// the row goes through a connection of its own, opened only when the folder
+// has a trail, so checking a login never upgrades a folder.
+bool checkLoginRecorded(Database &db, Prompt &prompt, const QString &name, const QString &password, UserInfo *user,
+                        const QString &via);
 
 // "LastUserName" under QSettings("Norda", "Orvanel").
 QString lastUserName();

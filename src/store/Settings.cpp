@@ -146,10 +146,13 @@ bool Settings::load(Database &db, const QString &dataPath, QString *error)
     return true;
 }
 
-bool Settings::writeRecord(Database &db, const QString &dataPath, QString *error)
+bool Settings::writeRecord(Database &db, const QString &dataPath, QString *error, const SettingsAudit &audit,
+                           const QString &note)
 {
     UnitOfWork work(db);
     if (!work.begin(error))
+        return false;
+    if (audit && !audit(db, *this, note, error))
         return false;
     Cursor defs(db, kFileDefs);
     auto failed = [&](const QString &message) {
@@ -200,28 +203,30 @@ bool Settings::writeClosedUpTo(Database &db, QString *error)
     return ok;
 }
 
-bool Settings::save(Database &db, const QString &dataPath, QString *error)
+bool Settings::save(Database &db, const QString &dataPath, QString *error, const SettingsAudit &audit,
+                    const QString &note)
 {
     if (block.currencyName(0).isEmpty()) {
         if (error)
             *error = QStringLiteral("Please Check Defs");
         return false;
     }
-    if (!writeRecord(db, dataPath, error))
+    if (!writeRecord(db, dataPath, error, audit, note))
         return false;
     DataPath = dataPath;
     setWorkingValues();
     return true;
 }
 
-bool Settings::save(Database &db, Prompt &prompt, const QString &dataPath)
+bool Settings::save(Database &db, Prompt &prompt, const QString &dataPath, const SettingsAudit &audit,
+                    const QString &note)
 {
     if (block.currencyName(0).isEmpty()) {
         prompt.error(prompt.tr(QStringLiteral("Please Check Defs")));
         return false;
     }
     QString err;
-    if (!save(db, dataPath, &err)) {
+    if (!save(db, dataPath, &err, audit, note)) {
         prompt.error(prompt.tr(QStringLiteral("Error in save record")) + QLatin1Char('\n') + err);
         return false;
     }
@@ -230,12 +235,12 @@ bool Settings::save(Database &db, Prompt &prompt, const QString &dataPath)
 
 // ---- daily prompts --------------------------------------------------------------------
 
-bool Settings::dailyPrompts(Database &db, Prompt &prompt, const QDate &today)
+bool Settings::dailyPrompts(Database &db, Prompt &prompt, const QDate &today, const SettingsAudit &audit)
 {
-    return goldPrompt(db, prompt, today) && currencyPrompt(db, prompt, today);
+    return goldPrompt(db, prompt, today, audit) && currencyPrompt(db, prompt, today, audit);
 }
 
-bool Settings::goldPrompt(Database &db, Prompt &prompt, const QDate &today)
+bool Settings::goldPrompt(Database &db, Prompt &prompt, const QDate &today, const SettingsAudit &audit)
 {
     Cursor moves(db, kFileGoldMv, QStringLiteral("DateIdx"));
     if (!moves.open()) {
@@ -285,7 +290,9 @@ bool Settings::goldPrompt(Database &db, Prompt &prompt, const QDate &today)
     }
     // A folder whose main currency has no name cannot keep settings yet.
     if (ok && !block.currencyName(0).isEmpty())
-        ok = writeRecord(db, DataPath, &err);
+        ok = writeRecord(db, DataPath, &err, audit,
+                         QStringLiteral("Gold price %1 of %2: %3")
+                             .arg(def.name, today.toString(Qt::ISODate), generalNumber(price)));
     if (ok)
         ok = work.commit(&err);
     if (!ok) {
@@ -296,7 +303,7 @@ bool Settings::goldPrompt(Database &db, Prompt &prompt, const QDate &today)
     return true;
 }
 
-bool Settings::currencyPrompt(Database &db, Prompt &prompt, const QDate &today)
+bool Settings::currencyPrompt(Database &db, Prompt &prompt, const QDate &today, const SettingsAudit &audit)
 {
     // The currency asked for is the one whose record is looked for, so a
     // rate entered today is not asked again.
@@ -322,7 +329,7 @@ bool Settings::currencyPrompt(Database &db, Prompt &prompt, const QDate &today)
         prompt.error(prompt.tr(QStringLiteral("Please enter a valid rate")));
         return false;
     }
-    ConfirmRateChange(db, prompt, cur, today, rate);
+    ConfirmRateChange(db, prompt, cur, today, rate, audit);
     return true;
 }
 
@@ -370,7 +377,8 @@ double Settings::GoldPriceAt(Database &db, int kind, int carat, const QDate &dat
     return roundHalfEven(price * wanted / stored);
 }
 
-bool Settings::ConfirmRateChange(Database &db, Prompt &prompt, int cur, const QDate &date, double rate)
+bool Settings::ConfirmRateChange(Database &db, Prompt &prompt, int cur, const QDate &date, double rate,
+                                 const SettingsAudit &audit)
 {
     if (cur < 0 || cur >= ConstantsBlock::kCurrencyCount)
         return false;
@@ -401,7 +409,9 @@ bool Settings::ConfirmRateChange(Database &db, Prompt &prompt, int cur, const QD
             err = moves.lastError();
     }
     if (ok) {
-        if (!save(db, prompt, DataPath)) {
+        const QString note = QStringLiteral("Rate %1 of %2: %3")
+                                 .arg(block.currencyName(cur), date.toString(Qt::ISODate), generalNumber(rate));
+        if (!save(db, prompt, DataPath, audit, note)) {
             block.setCurrencyRate(cur, old);
             return false; // save has told why
         }

@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
+
 namespace orv {
 
 class Database;
@@ -17,6 +19,13 @@ class Prompt;
 // The settings record of a data folder: the scalar fields of the newest
 // FileDefs record and its constants block. Saving adds a new FileDefs
 // record; the five newest are kept as a history.
+class Settings;
+
+// Writes the audit row of a settings change inside the save's transaction,
+// before the new record: `after` is what is being saved, `note` names what
+// else the save stores (a day's gold price or rate).
+using SettingsAudit = std::function<bool(Database &db, const Settings &after, const QString &note, QString *error)>;
+
 class Settings {
 public:
     // ---- FileDefs fields, under their stored names ----
@@ -90,16 +99,18 @@ public:
     // The gold price and currency rate prompts after login; each is asked
     // only when today's value is not stored yet. False when the prompts
     // stopped on a refused price or a store failure (already shown).
-    bool dailyPrompts(Database &db, Prompt &prompt, const QDate &today);
+    bool dailyPrompts(Database &db, Prompt &prompt, const QDate &today, const SettingsAudit &audit = {});
 
     // Adds the settings as the newest FileDefs record and keeps the five
     // newest. Runs in the active transaction, or in one of its own; on
     // failure the history is as it was (once the caller rolls back a joined
     // transaction). Shows "Please Check Defs" when the main currency has no
     // name.
-    bool save(Database &db, Prompt &prompt, const QString &dataPath);
+    bool save(Database &db, Prompt &prompt, const QString &dataPath, const SettingsAudit &audit = {},
+              const QString &note = {});
     // The same, reporting through *error instead of a prompt.
-    bool save(Database &db, const QString &dataPath, QString *error);
+    bool save(Database &db, const QString &dataPath, QString *error, const SettingsAudit &audit = {},
+              const QString &note = {});
 
     // ---- look-ups ----
     int CurrencyDecimals(int cur) const { return block.currencyDecimals(cur); }
@@ -117,7 +128,8 @@ public:
     // current rate; unless the answer is No, sets the current rate, writes
     // FileCurMv and saves the settings, all in one transaction. True when
     // the rate was stored.
-    bool ConfirmRateChange(Database &db, Prompt &prompt, int cur, const QDate &date, double rate);
+    bool ConfirmRateChange(Database &db, Prompt &prompt, int cur, const QDate &date, double rate,
+                           const SettingsAudit &audit = {});
     // "Calc Prices": every carat up to the list end priced from the default
     // carat by factor. False, with nothing changed, when the default carat
     // has no sale price or no factor.
@@ -140,10 +152,11 @@ public:
     bool operator==(const Settings &o) const = default;
 
 private:
-    bool writeRecord(Database &db, const QString &dataPath, QString *error);
+    bool writeRecord(Database &db, const QString &dataPath, QString *error, const SettingsAudit &audit = {},
+                     const QString &note = {});
     bool writeClosedUpTo(Database &db, QString *error);
-    bool goldPrompt(Database &db, Prompt &prompt, const QDate &today);
-    bool currencyPrompt(Database &db, Prompt &prompt, const QDate &today);
+    bool goldPrompt(Database &db, Prompt &prompt, const QDate &today, const SettingsAudit &audit);
+    bool currencyPrompt(Database &db, Prompt &prompt, const QDate &today, const SettingsAudit &audit);
     void setWorkingValues();
 
     int m_workDefCarat = 0;

@@ -1,4 +1,6 @@
 #include "admin/Audit.h"
+#include "posting/Numbers.h"
+#include "shell/Users.h"
 #include "support/CliBooksFixture.h"
 
 #include <QFile>
@@ -134,7 +136,68 @@ TEST_P(AuditTest, EveryKindOfChangeWritesOneRowSayingWhatChanged)
                              QStringLiteral("clerk")},
                             "secret\n");
     EXPECT_EQ(v.exitCode, 0) << v.out.toStdString() << v.err.toStdString();
-    EXPECT_TRUE(v.out.contains(QStringLiteral("intact: %1 rows").arg(count))) << v.out.toStdString();
+    // The command's own login is the newest row.
+    EXPECT_TRUE(v.out.contains(QStringLiteral("intact: %1 rows").arg(count + 1))) << v.out.toStdString();
+}
+
+TEST_P(AuditTest, LoginsOfTheCommandLineAndTheDailyPricesAndRatesAreRecorded)
+{
+    ASSERT_EQ(runCli({QStringLiteral("user"), folder(), QStringLiteral("clerk"), QStringLiteral("--password-stdin"),
+                      QStringLiteral("--all-rights")},
+                     "secret\n")
+                  .exitCode,
+              0);
+    auto asClerk = [&](const char *password) {
+        return runCli({QStringLiteral("audit"), folder(), QStringLiteral("--verify"), QStringLiteral("--user"),
+                       QStringLiteral("clerk")},
+                      QByteArray(password) + "\n");
+    };
+    EXPECT_NE(asClerk("wrong").exitCode, 0);
+    EXPECT_EQ(asClerk("secret").exitCode, 0);
+    QJsonArray all = rows();
+    ASSERT_EQ(all.size(), 3);
+    for (int i : {1, 2}) {
+        const QJsonObject row = all[i].toObject();
+        EXPECT_EQ(row.value(QStringLiteral("Action")).toInt(), int(i == 1 ? AuditAction::FailedLogin : AuditAction::Login));
+        EXPECT_EQ(row.value(QStringLiteral("Number")).toString(), QStringLiteral("clerk"));
+        EXPECT_EQ(row.value(QStringLiteral("Summary")).toString(), QStringLiteral("orvanel-cli audit"));
+    }
+
+    // The day's prompts after a window login, and a rate confirmed on an entry.
+    m_db.close();
+    ScriptedPrompt prompt;
+    prompt.queueInput(QStringLiteral("2450"));
+    prompt.setFallback(true);
+    Books books(prompt);
+    QString error;
+    ASSERT_TRUE(books.open(folder(), &error)) << error.toStdString();
+    ASSERT_TRUE(users::login(books, QStringLiteral("clerk"), QStringLiteral("secret")));
+    ASSERT_TRUE(books.loadSettings(true, &error)) << error.toStdString();
+    ASSERT_TRUE(ConfirmRateChange(books, 1, QDate(2026, 3, 1), 4.25)) << prompt.allTexts().join('|').toStdString();
+    books.close();
+
+    all = rows();
+    ASSERT_GE(all.size(), 6) << "login, gold price, rate";
+    const QJsonObject login = all[3].toObject(), gold = all[4].toObject(), rate = all.last().toObject();
+    EXPECT_EQ(login.value(QStringLiteral("Action")).toInt(), int(AuditAction::Login));
+    EXPECT_EQ(login.value(QStringLiteral("Summary")).toString(), QString());
+    for (const QJsonObject &row : {gold, rate}) {
+        EXPECT_EQ(row.value(QStringLiteral("Kind")).toString(), QStringLiteral("Settings"));
+        EXPECT_EQ(row.value(QStringLiteral("Action")).toInt(), int(AuditAction::Modify));
+    }
+    const QString goldText = gold.value(QStringLiteral("Summary")).toString();
+    EXPECT_TRUE(goldText.startsWith(QStringLiteral("Gold price ")) && goldText.contains(QStringLiteral(": 2450")))
+        << goldText.toStdString();
+    const QString rateText = rate.value(QStringLiteral("Summary")).toString();
+    EXPECT_TRUE(rateText.contains(QStringLiteral(" of 2026-03-01: 4.25"))) << rateText.toStdString();
+    QSqlQuery who(m_db.sql());
+    ASSERT_TRUE(who.exec(QStringLiteral("SELECT DISTINCT \"UserName\" FROM %1 WHERE \"Seq\" > 3")
+                             .arg(m_db.quote(QStringLiteral("FileAudit")))));
+    ASSERT_TRUE(who.next());
+    EXPECT_EQ(who.value(0).toString(), QStringLiteral("clerk"));
+    EXPECT_FALSE(who.next());
+    const CliRun v = asClerk("secret");
+    EXPECT_EQ(v.exitCode, 0) << v.out.toStdString();
 }
 
 TEST_P(AuditTest, ARefusedOrFailedSaveLeavesNoRow)

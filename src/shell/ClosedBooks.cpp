@@ -1,6 +1,6 @@
 #include "ClosedBooks.h"
 
-#include "shell/Books.h"
+#include "Books.h"
 #include "store/Codecs.h"
 #include "store/Prompt.h"
 #include "store/Settings.h"

@@ -1,0 +1,260 @@
+#include "AuditTrail.h"
+
+#include "Books.h"
+#include "store/Codecs.h"
+#include "store/DataFolder.h"
+#include "store/Database.h"
+#include "store/Settings.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QJsonArray>
+#include <QSysInfo>
+
+namespace orv {
+
+namespace {
+
+const char *const kActionNames[kAuditActionCount] = {
+    "save", "modify", "delete", "login", "failed login", "backup", "restore", "check", "repair", "close",
+};
+
+constexpr int kSummarySize = 2000;
+
+QString table(Database &db) { return db.quote(QLatin1String(DataFolder::kAuditTable)); }
+
+} // namespace
+
+QString auditColumns(Database &db)
+{
+    QStringList c;
+    for (const char *n : {"Seq", "Time", "Station", "UserName", "Action", "Kind", "Number", "Summary", "PrevHash",
+                          "Hash"})
+        c << db.quote(QLatin1String(n));
+    return c.join(QLatin1String(", "));
+}
+
+namespace {
+
+QString cut(const QString &text, int size)
+{
+    if (text.size() <= size)
+        return text;
+    return text.left(size - 3) + QStringLiteral("...");
+}
+
+} // namespace
+
+QString auditActionName(AuditAction action)
+{
+    const int i = int(action);
+    return i >= 0 && i < kAuditActionCount ? QLatin1String(kActionNames[i]) : QString::number(i);
+}
+
+bool auditActionFromName(const QString &name, AuditAction *out)
+{
+    for (int i = 0; i < kAuditActionCount; ++i)
+        if (name.compare(QLatin1String(kActionNames[i]), Qt::CaseInsensitive) == 0) {
+            *out = AuditAction(i);
+            return true;
+        }
+    return false;
+}
+
+// Each part is preceded by its length, so no text can pass for two.
+QString auditRowHash(const AuditRow &r)
+{
+    QByteArray data;
+    data.reserve(256 + r.summary.size());
+    auto add = [&data](const QString &s) {
+        const QByteArray u = s.toUtf8();
+        data += QByteArray::number(u.size());
+        data += ':';
+        data += u;
+    };
+    add(QString::number(r.seq));
+    add(r.time);
+    add(r.station);
+    add(r.user);
+    add(QString::number(r.action));
+    add(r.kind);
+    add(r.number);
+    add(r.summary);
+    add(r.prevHash);
+    return QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex());
+}
+
+// ---- summaries ----------------------------------------------------------------------
+
+QString AuditSummary::value(const QJsonValue &v)
+{
+    switch (v.type()) {
+    case QJsonValue::Double: {
+        const double d = v.toDouble();
+        return QString::number(d, 'g', 15);
+    }
+    case QJsonValue::Bool: return v.toBool() ? QStringLiteral("yes") : QStringLiteral("no");
+    case QJsonValue::String: return v.toString();
+    case QJsonValue::Array: {
+        QStringList parts;
+        for (const QJsonValue &e : v.toArray())
+            parts << value(e);
+        return QLatin1Char('[') + parts.join(QLatin1Char(',')) + QLatin1Char(']');
+    }
+    case QJsonValue::Null:
+    case QJsonValue::Undefined: return QString();
+    default: return QStringLiteral("...");
+    }
+}
+
+QString AuditSummary::day(double dayCount)
+{
+    if (dayCount == 0)
+        return QString();
+    return fromDateTimeDouble(dayCount).date().toString(Qt::ISODate);
+}
+
+void AuditSummary::note(const QString &text)
+{
+    if (!text.isEmpty())
+        m_parts << text;
+}
+
+void AuditSummary::set(const QString &name, const QJsonValue &v)
+{
+    m_parts << name + QLatin1Char(' ') + value(v);
+}
+
+void AuditSummary::change(const QString &name, const QJsonValue &before, const QJsonValue &after)
+{
+    if (before == after)
+        return;
+    m_parts << name + QLatin1Char(' ') + value(before) + QStringLiteral(" -> ") + value(after);
+}
+
+void AuditSummary::changesJson(const QString &path, const QJsonValue &before, const QJsonValue &after)
+{
+    if (before == after)
+        return;
+    if (before.isObject() && after.isObject()) {
+        const QJsonObject a = before.toObject(), b = after.toObject();
+        QStringList keys = a.keys();
+        for (const QString &k : b.keys())
+            if (!a.contains(k))
+                keys << k;
+        for (const QString &k : std::as_const(keys))
+            changesJson(path.isEmpty() ? k : path + QLatin1Char('.') + k, a.value(k), b.value(k));
+        return;
+    }
+    if (before.isArray() && after.isArray()) {
+        const QJsonArray a = before.toArray(), b = after.toArray();
+        for (qsizetype i = 0; i < std::max(a.size(), b.size()); ++i)
+            changesJson(path + QStringLiteral("[%1]").arg(i), a.at(i), b.at(i));
+        return;
+    }
+    change(path, before, after);
+}
+
+QString AuditSummary::text() const
+{
+    return m_parts.join(QStringLiteral("; "));
+}
+
+// ---- writing ----------------------------------------------------------------------------
+
+bool AppendAudit(Database &db, const QString &user, const AuditChange &change, QString *error)
+{
+    auto failed = [error](const QString &m) {
+        if (error)
+            *error = m;
+        return false;
+    };
+    // Only the save lock keeps the chain single between stations.
+    if (!db.inTransaction())
+        return failed(QStringLiteral("An audit row is written only inside a save"));
+    QVariantList last;
+    QString err;
+    if (!db.queryRow(QStringLiteral("SELECT %1, %2 FROM %3 ORDER BY %1 DESC LIMIT 1")
+                         .arg(db.quote(QStringLiteral("Seq")), db.quote(QStringLiteral("Hash")), table(db)),
+                     {}, &last, &err))
+        return failed(err);
+    AuditRow r;
+    r.seq = last.isEmpty() ? 1 : last[0].toInt() + 1;
+    r.time = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
+    r.station = cut(QSysInfo::machineHostName(), 64);
+    r.user = cut(user, 50);
+    r.action = int(change.action);
+    r.kind = cut(change.kind, 30);
+    r.number = cut(change.number, 50);
+    r.summary = cut(change.summary, kSummarySize);
+    r.prevHash = last.isEmpty() ? QString() : last[1].toString();
+    r.hash = auditRowHash(r);
+    // A null text would be bound as NULL.
+    auto text = [](const QString &s) { return s.isNull() ? QStringLiteral("") : s; };
+    // The Seq is given, not drawn: a sequence would leave gaps on a roll-back.
+    if (!db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)").arg(table(db), auditColumns(db)),
+                 &err,
+                 {r.seq, r.time, text(r.station), text(r.user), r.action, text(r.kind), text(r.number),
+                  text(r.summary), text(r.prevHash), r.hash}))
+        return failed(err);
+    db.touch(QLatin1String(DataFolder::kAuditTable));
+    return true;
+}
+
+bool AppendAudit(Books &books, const AuditChange &change)
+{
+    QString err;
+    if (AppendAudit(books.db(), books.userName(), change, &err))
+        return true;
+    qWarning("Cannot write the audit row: %s", qPrintable(err));
+    return false;
+}
+
+bool AuditSettings(Database &db, const QString &user, const QString &dataPath, const Settings &after, QString *error,
+                   const QString &note)
+{
+    Settings before;
+    if (!before.load(db, dataPath, error))
+        return false;
+    AuditSummary s;
+    s.note(note);
+    s.note(settingsChangeText(db, before, after));
+    return AppendAudit(db, user, {AuditAction::Modify, QLatin1String(audit::kSettings), QString(), s.text()}, error);
+}
+
+QString settingsChangeText(Database &db, const Settings &before, const Settings &after)
+{
+    QJsonObject was = before.toJson(db), now = after.toJson(db);
+    // Always the open folder, whatever a record held.
+    was.remove(QStringLiteral("DataPath"));
+    now.remove(QStringLiteral("DataPath"));
+    AuditSummary s;
+    s.changesJson(QString(), was, now);
+    return s.text();
+}
+
+bool AuditSettings(Books &books, const Settings &after)
+{
+    QString err;
+    if (AuditSettings(books.db(), books.userName(), books.dataPath(), after, &err))
+        return true;
+    qWarning("Cannot write the audit row: %s", qPrintable(err));
+    return false;
+}
+
+bool AuditOwnTransaction(Database &db, const QString &user, const AuditChange &change, QString *error)
+{
+    if (db.isReadOnly() || !db.tableExists(QLatin1String(DataFolder::kAuditTable)))
+        return false;
+    if (db.inTransaction())
+        return AppendAudit(db, user, change, error);
+    if (!db.startTransaction(error))
+        return false;
+    if (!AppendAudit(db, user, change, error)) {
+        db.rollback();
+        return false;
+    }
+    return db.commit(error);
+}
+
+} // namespace orv
