@@ -4,7 +4,6 @@
 
 #include "BenchSupport.h"
 #include "admin/Audit.h"
-#include "store/Allocator.h"
 
 #include <QSqlQuery>
 
@@ -160,14 +159,5 @@ void registerAll()
 
 int main(int argc, char **argv)
 {
-    orv::tuneAllocator();
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    orv::registerAll();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    orv::g_folders.clear();
-    return 0;
+    return orv::runBenchmarks(argc, argv, orv::registerAll);
 }

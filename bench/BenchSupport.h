@@ -6,6 +6,7 @@
 #include "shell/Books.h"
 #include "store/Prompt.h"
 #include "shell/Rights.h"
+#include "store/Allocator.h"
 #include "store/Database.h"
 
 #include <benchmark/benchmark.h>
@@ -21,6 +22,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -168,6 +170,25 @@ inline BenchFolder *booksFor(benchmark::State &state, Backend backend, int accou
         slot = std::move(f);
     }
     return slot.get();
+}
+
+// A benchmark program's main. `release` drops what a program keeps between
+// cases: connections and PostgreSQL schemas go while the application lives.
+template <class App = QCoreApplication>
+int runBenchmarks(int argc, char **argv, void (*registerAll)(), const std::function<void()> &release = {})
+{
+    tuneAllocator();
+    App app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    registerAll();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (release)
+        release();
+    g_folders.clear();
+    return 0;
 }
 
 } // namespace orv

@@ -8,7 +8,6 @@
 #include "posting/Posting.h"
 #include "synthetic/SyntheticBooks.h"
 #include "shell/Books.h"
-#include "store/Allocator.h"
 #include "store/Prompt.h"
 #include "shell/Rights.h"
 #include "store/Cursor.h"
@@ -205,15 +204,5 @@ void registerAll()
 
 int main(int argc, char **argv)
 {
-    orv::tuneAllocator();
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    orv::registerAll();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    // Connections and schemas go while the application lives.
-    orv::g_folders.clear();
-    return 0;
+    return orv::runBenchmarks(argc, argv, orv::registerAll);
 }

@@ -10,7 +10,6 @@
 #include "posting/StockRecords.h"
 #include "products/ProductCard.h"
 #include "shell/CardTable.h"
-#include "store/Allocator.h"
 #include "store/Cursor.h"
 #include "synthetic/SyntheticBooks.h"
 
@@ -209,14 +208,5 @@ void registerAll()
 
 int main(int argc, char **argv)
 {
-    orv::tuneAllocator();
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    orv::registerAll();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    orv::g_books.clear();
-    return 0;
+    return orv::runBenchmarks(argc, argv, orv::registerAll, [] { orv::g_books.clear(); });
 }

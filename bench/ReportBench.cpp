@@ -6,7 +6,6 @@
 #include "reports/NordaRep.h"
 #include "reports/ReportExport.h"
 #include "reports/ReportPrinter.h"
-#include "store/Allocator.h"
 #include "store/Database.h"
 
 #include <QFileInfo>
@@ -152,18 +151,8 @@ void registerAll()
 
 int main(int argc, char **argv)
 {
-    orv::tuneAllocator();
     // Printing lays out text, which takes fonts, not a screen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    orv::registerAll();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    orv::g_statements.clear();
-    orv::g_folders.clear();
-    return 0;
+    return orv::runBenchmarks<QGuiApplication>(argc, argv, orv::registerAll, [] { orv::g_statements.clear(); });
 }

@@ -10,7 +10,6 @@
 #include "posting/StockCardStore.h"
 #include "posting/StockCards.h"
 #include "synthetic/SyntheticBooks.h"
-#include "store/Allocator.h"
 #include "store/Cursor.h"
 
 #include <chrono>
@@ -347,16 +346,5 @@ void registerAll()
 
 int main(int argc, char **argv)
 {
-    orv::tuneAllocator();
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    orv::registerAll();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    // Connections and schemas go while the application lives.
-    orv::g_books.clear();
-    orv::g_folders.clear();
-    return 0;
+    return orv::runBenchmarks(argc, argv, orv::registerAll, [] { orv::g_books.clear(); });
 }

@@ -5,7 +5,6 @@
 #include "reports/ui/NordaRepF.h"
 #include "shell/Rights.h"
 #include "shell/ui/FormStyle.h"
-#include "shell/ui/WorkBitBtn.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -79,21 +78,7 @@ TAuditLogF::TAuditLogF(Shell &shell, QWidget *parent)
     root->addLayout(form);
     root->addStretch(1);
 
-    QHBoxLayout *buttons = nullptr;
-    QFrame *bar = newButtonBar(&buttons);
-    auto *displayB = new TWorkBitBtn(TWorkBtnType::btCustom, bar);
-    displayB->setObjectName(QStringLiteral("DisplayB"));
-    displayB->setText(QStringLiteral("&Display"));
-    displayB->setDefault(true);
-    auto *cancelB = new TWorkBitBtn(TWorkBtnType::btCustom, bar);
-    cancelB->setObjectName(QStringLiteral("CancelB"));
-    cancelB->setText(QStringLiteral("Cancel"));
-    buttons->addStretch(1);
-    buttons->addWidget(displayB);
-    buttons->addWidget(cancelB);
-    root->addWidget(bar);
-    connect(displayB, &QPushButton::clicked, this, [this] { display(); });
-    connect(cancelB, &QPushButton::clicked, this, &QDialog::close);
+    root->addWidget(newDisplayBar([this] { display(); }));
     connect(m_allDates, &QCheckBox::toggled, this, [this](bool all) {
         m_from->setEnabled(!all);
         m_to->setEnabled(!all);

@@ -7,7 +7,6 @@
 #include "reports/StatementDocument.h"
 #include "shell/Rights.h"
 #include "shell/ui/FormStyle.h"
-#include "shell/ui/WorkBitBtn.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -114,22 +113,7 @@ TAccStateF::TAccStateF(Shell &shell, QWidget *parent)
     lists->addWidget(m_pages);
     root->addLayout(lists, 1);
 
-    QHBoxLayout *buttons = nullptr;
-    QFrame *bar = newButtonBar(&buttons);
-    auto *displayB = new TWorkBitBtn(TWorkBtnType::btCustom, bar);
-    displayB->setObjectName(QStringLiteral("DisplayB"));
-    displayB->setText(QStringLiteral("&Display"));
-    displayB->setDefault(true);
-    auto *cancelB = new TWorkBitBtn(TWorkBtnType::btCustom, bar);
-    cancelB->setObjectName(QStringLiteral("CancelB"));
-    cancelB->setText(QStringLiteral("Cancel"));
-    buttons->addStretch(1);
-    buttons->addWidget(displayB);
-    buttons->addWidget(cancelB);
-    root->addWidget(bar);
-
-    connect(displayB, &QPushButton::clicked, this, [this] { display(); });
-    connect(cancelB, &QPushButton::clicked, this, &QDialog::close);
+    root->addWidget(newDisplayBar([this] { display(); }));
     connect(m_kind, &QComboBox::currentIndexChanged, this, [this](int kind) {
         m_pages->setCurrentIndex(kind);
         followCurrency();

@@ -1,6 +1,7 @@
 #include "LangForm.h"
 
 #include "FormStyle.h"
+#include "WorkBitBtn.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -224,6 +225,25 @@ QFrame *TDefForm::newButtonBar(QHBoxLayout **buttons)
     style::setTag(bar, style::kTagDarkPanel);
     bar->setAutoFillBackground(true);
     *buttons = new QHBoxLayout(bar);
+    return bar;
+}
+
+QFrame *TDefForm::newDisplayBar(const std::function<void()> &display)
+{
+    QHBoxLayout *buttons = nullptr;
+    QFrame *bar = newButtonBar(&buttons);
+    auto *displayB = new TWorkBitBtn(TWorkBtnType::btCustom, bar);
+    displayB->setObjectName(QStringLiteral("DisplayB"));
+    displayB->setText(QStringLiteral("&Display"));
+    displayB->setDefault(true);
+    auto *cancelB = new TWorkBitBtn(TWorkBtnType::btCustom, bar);
+    cancelB->setObjectName(QStringLiteral("CancelB"));
+    cancelB->setText(QStringLiteral("Cancel"));
+    buttons->addStretch(1);
+    buttons->addWidget(displayB);
+    buttons->addWidget(cancelB);
+    connect(displayB, &QPushButton::clicked, this, display);
+    connect(cancelB, &QPushButton::clicked, this, &QDialog::close);
     return bar;
 }
 

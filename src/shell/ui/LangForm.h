@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "Shell.h"
 
 #include <QDialog>
@@ -70,6 +72,9 @@ protected:
     // The dark bar of command buttons at the bottom ("BotP" panel, white
     // text); the buttons go into *buttons.
     QFrame *newButtonBar(QHBoxLayout **buttons);
+    // The criteria windows' bar: "&Display" (the default button) runs
+    // `display`, "Cancel" closes the window.
+    QFrame *newDisplayBar(const std::function<void()> &display);
 
 public slots:
     void done(int result) override;
