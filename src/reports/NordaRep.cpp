@@ -1,5 +1,7 @@
 #include "NordaRep.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 
 namespace orv {
@@ -122,6 +124,23 @@ void TNordaRep::prepare()
     if (OnPrepare)
         OnPrepare(*this);
     flushLines();
+}
+
+QString isolateNumbers(const QString &text)
+{
+    static const QRegularExpression run(QStringLiteral(R"(\d+(?:[-/.:,]\d+)+)"));
+    QString out;
+    qsizetype at = 0;
+    for (auto it = run.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        out += QStringView(text).mid(at, m.capturedStart() - at);
+        out += QChar(0x2066) + m.captured() + QChar(0x2069); // LRI ... PDI
+        at = m.capturedEnd();
+    }
+    if (at == 0)
+        return text;
+    out += QStringView(text).mid(at);
+    return out;
 }
 
 QString TNordaRep::field(const TLine &line, int f)

@@ -39,6 +39,11 @@ struct TLine {
     bool operator==(const TLine &) const = default;
 };
 
+// Text as a right-to-left line shows it: each run of digits joined by
+// "-", "/", ".", ":" or "," (a date, an amount) kept left to right, which
+// the bidirectional algorithm alone turns around in an Arabic line.
+QString isolateNumbers(const QString &text);
+
 // The model of a tabular report: columns, title lines and lines. Windows,
 // printing and export read it; a report's data code fills it without any
 // window, so the same report prints from the command line.

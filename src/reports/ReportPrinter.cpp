@@ -164,6 +164,230 @@ QVector<int> ReportPrinter::readableWidths(const TNordaRep &rep, int gridWidth, 
     return widths;
 }
 
+struct ReportPrinter::Measure {
+    int gridCol = 0;
+    int baseSize = 14;
+    double natural = 0; // widest value at baseSize, device units
+    double word = 0;    // widest word of a value at baseSize
+    bool text = false;  // a text column whose values have words: may wrap
+    QString heading;
+    double headingWord = 0; // widest heading word at kMinPointSize
+};
+
+namespace {
+
+// The few longest texts of a column: among texts of one font the longest
+// are the widest, give or take a few characters, so only these are
+// measured however many lines the report has.
+class Longest {
+public:
+    void offer(QStringView text, bool bold)
+    {
+        const int len = int(text.size());
+        if (len == 0)
+            return;
+        if (m_items.size() < kKeep) {
+            m_items.push_back({len, text.toString(), bold});
+            return;
+        }
+        auto least = std::min_element(m_items.begin(), m_items.end(),
+                                      [](const Item &a, const Item &b) { return a.len < b.len; });
+        if (len > least->len)
+            *least = {len, text.toString(), bold};
+    }
+    double widest(const QFontMetricsF &normal, const QFontMetricsF &bold) const
+    {
+        double w = 0;
+        for (const Item &i : m_items)
+            w = std::max(w, (i.bold ? bold : normal).horizontalAdvance(i.text));
+        return w;
+    }
+
+private:
+    static constexpr int kKeep = 12;
+    struct Item {
+        int len;
+        QString text;
+        bool bold;
+    };
+    std::vector<Item> m_items;
+};
+
+QStringView longestWord(QStringView text)
+{
+    QStringView best;
+    qsizetype start = -1;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        const bool space = i == text.size() || text[i].isSpace();
+        if (!space && start < 0)
+            start = i;
+        if (space && start >= 0) {
+            if (i - start > best.size())
+                best = text.mid(start, i - start);
+            start = -1;
+        }
+    }
+    return best;
+}
+
+} // namespace
+
+QVector<ReportPrinter::Measure> ReportPrinter::measureColumns(const QPaintDevice *device) const
+{
+    QVector<Measure> cols;
+    for (int g : m_rep.visibleGridColumns()) {
+        if (cols.size() == TNordaRep::kMaxPrintCols)
+            break;
+        Measure m;
+        m.gridCol = g;
+        m.baseSize = m_rep.col(g).FontSize > 0 ? m_rep.col(g).FontSize : 14;
+        m.heading = m_tr ? m_tr(m_rep.col(g).Title) : m_rep.col(g).Title;
+        cols << m;
+    }
+    std::vector<Longest> values(size_t(cols.size())), words(size_t(cols.size()));
+    std::vector<bool> spaced(size_t(cols.size()), false);
+    for (const TLine &line : m_rep.lines()) {
+        if (line.Kind == lkBand)
+            continue;
+        const bool bold = printBold(line.Color);
+        for (qsizetype k = 0; k < cols.size(); ++k) {
+            const QString cell = m_rep.shownCell(line, cols[k].gridCol);
+            const QStringView shown = QStringView(cell).trimmed();
+            values[size_t(k)].offer(shown, bold);
+            const QStringView word = longestWord(shown);
+            words[size_t(k)].offer(word, bold);
+            if (word.size() < shown.size())
+                spaced[size_t(k)] = true;
+        }
+    }
+    QFont head = headingFont();
+    head.setPointSize(kMinPointSize);
+    const QFontMetricsF headMetrics(head, device);
+    for (qsizetype k = 0; k < cols.size(); ++k) {
+        Measure &m = cols[k];
+        QFont f = dataFont(m.gridCol);
+        f.setPointSize(m.baseSize);
+        QFont b = f;
+        b.setBold(true);
+        const QFontMetricsF normal(f, device), bold(b, device);
+        m.natural = values[size_t(k)].widest(normal, bold);
+        m.word = words[size_t(k)].widest(normal, bold);
+        m.text = spaced[size_t(k)] && m_rep.col(m.gridCol).ColKind == 0;
+        for (QStringView w : QStringView(m.heading).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            m.headingWord = std::max(m.headingWord, headMetrics.horizontalAdvance(w.toString()));
+    }
+    return cols;
+}
+
+bool ReportPrinter::planColumns(const QPaintDevice *device, int pageWidth, QVector<Slot> *out) const
+{
+    out->clear();
+    const QVector<Measure> cols = measureColumns(device);
+    if (cols.isEmpty())
+        return true;
+    const double unit = device->logicalDpiX() / 96.0;
+    const int gap = std::max(1, int(std::lround(5 * unit)));
+    const int n = int(cols.size());
+    const int avail = pageWidth - n * gap;
+    const int hBase = headingFont().pointSize();
+    // Text is laid out at sizes the metrics at the base size only estimate:
+    // a little room keeps the last digit off the rule.
+    auto need = [&](const Measure &c, int size, double atBase) {
+        const double value = atBase * size / c.baseSize * 1.03 + 2 * unit;
+        return int(std::ceil(std::max(value, c.headingWord))) + gap;
+    };
+    auto place = [&](const QVector<int> &widths, const QVector<int> &sizes) {
+        int x = gap;
+        for (int k = 0; k < n; ++k) {
+            const Measure &c = cols[k];
+            Slot s;
+            s.gridCol = c.gridCol;
+            s.left = x;
+            s.width = widths[k];
+            s.align = m_rep.col(c.gridCol).Align;
+            s.heading = c.heading;
+            s.pointSize = sizes[k];
+            s.wraps = c.text;
+            QFont h = headingFont();
+            s.headingPointSize = hBase;
+            // A heading word too long for the column narrows its font.
+            for (; s.headingPointSize > kMinPointSize; --s.headingPointSize) {
+                h.setPointSize(s.headingPointSize);
+                const QFontMetricsF fm(h, device);
+                double widest = 0;
+                for (QStringView w : QStringView(c.heading).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                    widest = std::max(widest, fm.horizontalAdvance(w.toString()));
+                if (widest <= s.width - gap)
+                    break;
+            }
+            *out << s;
+            x += s.width + gap;
+        }
+    };
+    // Spare room goes to the columns in proportion to their widths.
+    auto spread = [&](QVector<int> &widths, const QVector<bool> &takes) {
+        int total = 0, share = 0;
+        for (int k = 0; k < n; ++k) {
+            total += widths[k];
+            if (takes[k])
+                share += widths[k];
+        }
+        const int spare = avail - total;
+        if (spare <= 0 || share <= 0)
+            return;
+        for (int k = 0; k < n; ++k)
+            if (takes[k])
+                widths[k] += int(std::floor(double(spare) * widths[k] / share));
+    };
+
+    QVector<int> sizes(n), widths(n);
+    int largest = 0;
+    for (const Measure &c : cols)
+        largest = std::max(largest, c.baseSize);
+    for (int down = 0; down <= std::max(0, largest - kMinPointSize); ++down) {
+        int total = 0;
+        for (int k = 0; k < n; ++k) {
+            sizes[k] = std::max(kMinPointSize, std::min(cols[k].baseSize, cols[k].baseSize - down));
+            widths[k] = need(cols[k], sizes[k], cols[k].natural);
+            total += widths[k];
+        }
+        if (total <= avail) {
+            spread(widths, QVector<bool>(n, true));
+            place(widths, sizes);
+            return true;
+        }
+    }
+    // At the smallest size: values of text columns wrap between words.
+    int fixed = 0;
+    QVector<int> least(n), most(n);
+    for (int k = 0; k < n; ++k) {
+        least[k] = need(cols[k], sizes[k], cols[k].text ? cols[k].word : cols[k].natural);
+        most[k] = need(cols[k], sizes[k], cols[k].natural);
+        fixed += least[k];
+    }
+    if (fixed <= avail) {
+        int room = avail - fixed, wanted = 0;
+        for (int k = 0; k < n; ++k)
+            wanted += most[k] - least[k];
+        for (int k = 0; k < n; ++k) {
+            widths[k] = least[k];
+            if (wanted > 0)
+                widths[k] += int(std::floor(double(std::min(room, wanted)) * (most[k] - least[k]) / wanted));
+        }
+        spread(widths, QVector<bool>(n, true));
+        place(widths, sizes);
+        return true;
+    }
+    // Nothing fits: the columns shrink to the page as the screen shows them.
+    *out = layoutColumns(pageWidth, unit);
+    for (Slot &s : *out) {
+        s.pointSize = kMinPointSize;
+        s.headingPointSize = kMinPointSize;
+        s.wraps = true;
+    }
+    return false;
+}
+
 int ReportPrinter::fittingPointSize(const QFont &font, const QString &text, int width, const QPaintDevice *device)
 {
     QFont f = font;
@@ -178,27 +402,45 @@ int ReportPrinter::fittingPointSize(const QFont &font, const QString &text, int 
 
 bool ReportPrinter::print(QPagedPaintDevice *device, QString *error)
 {
+    if (!device) {
+        if (error)
+            *error = QStringLiteral("Cannot print on this device");
+        return false;
+    }
+    const double unit = device->logicalDpiX() / 96.0;
+    const int pad = std::max(1, int(std::lround(5 * unit)));
+    // Laid out before painting starts: a page too narrow for the columns
+    // turns to landscape, which only an idle device can.
+    QVector<Slot> placed;
+    if (!planColumns(device, device->width() - pad, &placed)
+        && device->pageLayout().orientation() == QPageLayout::Portrait) {
+        device->setPageOrientation(QPageLayout::Landscape);
+        planColumns(device, device->width() - pad, &placed);
+    }
     QPainter p;
-    if (!device || !p.begin(device)) {
+    if (!p.begin(device)) {
         if (error)
             *error = QStringLiteral("Cannot print on this device");
         return false;
     }
     const int pageW = device->width();
     const int pageH = device->height();
-    const double unit = device->logicalDpiX() / 96.0;
-    const int pad = std::max(1, int(std::lround(5 * unit)));
-    const QVector<Slot> placed = layoutColumns(pageW - pad, unit);
     const int right = placed.isEmpty() ? pageW : placed.last().left + placed.last().width + pad;
 
-    // Heading band: wrapped headings, the band as high as the tallest.
-    const QFont hFont = headingFont();
-    int headH = int(std::ceil(QFontMetricsF(hFont, device).height())) + 2 * pad;
-    for (const Slot &s : placed)
-        headH = std::max(headH, wrappedHeight(hFont, device, s.width, s.heading, Qt::TextWordWrap | Qt::AlignHCenter)
+    // Heading band: headings wrapped between words, the band as high as the
+    // tallest.
+    QVector<QFont> headFonts;
+    int headH = int(std::ceil(QFontMetricsF(headingFont(), device).height())) + 2 * pad;
+    for (const Slot &s : placed) {
+        QFont h = headingFont();
+        h.setPointSize(s.headingPointSize > 0 ? s.headingPointSize : h.pointSize());
+        headFonts << h;
+        headH = std::max(headH, wrappedHeight(h, device, s.width - pad, s.heading, Qt::TextWordWrap | Qt::AlignHCenter)
                                     + 2 * pad + int(std::lround(8 * unit)));
+    }
 
-    const QString titleText = m_rep.titles().join(QLatin1Char('\n'));
+    const QString titleText =
+        m_rep.Arabic ? isolateNumbers(m_rep.titles().join(QLatin1Char('\n'))) : m_rep.titles().join(QLatin1Char('\n'));
     const QFont tFont = titleFont();
     const int titleH = titleText.isEmpty()
                            ? 0
@@ -207,8 +449,21 @@ bool ReportPrinter::print(QPagedPaintDevice *device, QString *error)
     QFont fFont(QStringLiteral("Tahoma"), 8);
     const int footH = int(std::ceil(QFontMetricsF(fFont, device).height())) + 3 * pad;
 
-    // Rows: each value in the largest font that fits, wrapped when even the
-    // smallest does not.
+    // One font per column (bold for bold lines) on every page.
+    QVector<QFont> fonts, boldFonts;
+    QVector<double> lineH, boldLineH;
+    for (const Slot &s : placed) {
+        QFont f = dataFont(s.gridCol);
+        f.setPointSize(s.pointSize > 0 ? s.pointSize : f.pointSize());
+        QFont b = f;
+        b.setBold(true);
+        fonts << f;
+        boldFonts << b;
+        lineH << QFontMetricsF(f, device).height();
+        boldLineH << QFontMetricsF(b, device).height();
+    }
+
+    // Rows: one line each, but for a text value wrapped between words.
     const int extra = int(std::lround(m_rep.RowSize * unit));
     QVector<Row> rows;
     rows.reserve(m_rep.lineCount());
@@ -221,17 +476,19 @@ bool ReportPrinter::print(QPagedPaintDevice *device, QString *error)
             f.setBold(true);
             r.height = wrappedHeight(f, device, right - 2 * pad, line.Text, Qt::TextWordWrap) + 2 * pad + extra;
         } else {
-            int h = 0;
-            for (const Slot &s : placed) {
+            const bool bold = printBold(line.Color);
+            double h = 0;
+            for (int k = 0; k < placed.size(); ++k) {
+                const Slot &s = placed[k];
+                h = std::max(h, bold ? boldLineH[k] : lineH[k]);
+                if (!s.wraps)
+                    continue;
                 const QString text = m_rep.shownCell(line, s.gridCol);
-                QFont f = dataFont(s.gridCol);
-                f.setBold(printBold(line.Color));
-                const int size = fittingPointSize(f, text, s.width - pad, device);
-                f.setPointSize(size);
-                r.pointSizes << size;
-                h = std::max(h, wrappedHeight(f, device, s.width - pad, text, Qt::TextWordWrap));
+                const QFont &f = bold ? boldFonts[k] : fonts[k];
+                if (QFontMetricsF(f, device).horizontalAdvance(text) > s.width - pad)
+                    h = std::max(h, double(wrappedHeight(f, device, s.width - pad, text, Qt::TextWordWrap)));
             }
-            r.height = h + pad + extra;
+            r.height = int(std::ceil(h)) + pad + extra;
         }
         rows << r;
     }
@@ -271,12 +528,13 @@ bool ReportPrinter::print(QPagedPaintDevice *device, QString *error)
             y = titleH;
         }
         // Heading band, boxed, a rule in front of every column.
-        p.setFont(hFont);
         p.setPen(rule);
         p.drawRect(QRect(0, y, right, headH));
-        for (const Slot &s : placed) {
+        for (int k = 0; k < placed.size(); ++k) {
+            const Slot &s = placed[k];
+            p.setFont(headFonts[k]);
             p.drawLine(s.left - pad / 2, y, s.left - pad / 2, y + headH);
-            p.drawText(QRect(s.left, y + pad, s.width, headH - 2 * pad),
+            p.drawText(QRect(s.left, y + pad, s.width - pad, headH - 2 * pad),
                        Qt::TextWordWrap | Qt::AlignHCenter | Qt::AlignVCenter, s.heading);
         }
         y += headH;
@@ -292,12 +550,10 @@ bool ReportPrinter::print(QPagedPaintDevice *device, QString *error)
                            Qt::TextWordWrap | Qt::AlignVCenter | (m_rep.Arabic ? Qt::AlignRight : Qt::AlignLeft),
                            line.Text);
             } else {
+                const bool bold = printBold(line.Color);
                 for (int k = 0; k < placed.size(); ++k) {
                     const Slot &s = placed[k];
-                    QFont f = dataFont(s.gridCol);
-                    f.setBold(printBold(line.Color));
-                    f.setPointSize(r.pointSizes.value(k, f.pointSize()));
-                    p.setFont(f);
+                    p.setFont(bold ? boldFonts[k] : fonts[k]);
                     p.drawText(QRect(s.left, y, s.width - pad, r.height), Qt::TextWordWrap | alignment(s.align),
                                m_rep.shownCell(line, s.gridCol));
                 }

@@ -14,10 +14,13 @@ namespace orv {
 // Lays a report out on pages and paints it: the title on the first page, a
 // boxed heading band repeated on every page, ruled detail rows, and a
 // footer with "page n of m", the print date and time and "Powered By
-// Norda". Columns keep their screen proportions and shrink to the page;
-// headings wrap and the band grows; a value too wide for its column is
-// printed in a smaller font, never below 8 points. Works on any paged
-// device: a QPdfWriter here, a printer in the windows.
+// Norda". Every column is as wide as its widest value and the widest word
+// of its heading, so no number, date or code is ever cut; each column
+// keeps one font size on every page. When the columns do not fit, all
+// fonts step down together to 8 points, then text columns wrap between
+// words, then a portrait page turns to landscape. Headings wrap between
+// words. Works on any paged device: a QPdfWriter here, a printer in the
+// windows.
 class ReportPrinter {
 public:
     struct Slot {
@@ -26,6 +29,9 @@ public:
         int width = 0;
         int align = 0;
         QString heading;
+        int pointSize = 0;        // of the column's values, on every page
+        int headingPointSize = 0; // of its heading
+        bool wraps = false;       // a text column whose values wrap between words
     };
 
     ReportPrinter(const TNordaRep &rep, TitleTranslator tr);
@@ -52,6 +58,11 @@ public:
     // in grid order from the left, shrunk one unit at a time until the last
     // one ends inside the page.
     QVector<Slot> layoutColumns(int pageWidth, double unitsPerScreenPixel) const;
+    // Column slots for a printable width in device units, every value and
+    // heading word whole (see the class comment). False when even 8-point
+    // values with the text columns wrapped do not fit: *out then holds
+    // layoutColumns' shrunk slots, in which long values may be cut.
+    bool planColumns(const QPaintDevice *device, int pageWidth, QVector<Slot> *out) const;
     // The largest point size, from the column's own down to 8, at which text
     // fits the width.
     static int fittingPointSize(const QFont &font, const QString &text, int width, const QPaintDevice *device);
@@ -64,11 +75,12 @@ private:
     struct Row {
         int line = -1;
         int height = 0;
-        QVector<int> pointSizes; // per slot
     };
     QFont headingFont() const;
     QFont titleFont() const;
     QFont dataFont(int gridCol) const;
+    struct Measure;
+    QVector<Measure> measureColumns(const QPaintDevice *device) const;
 
     const TNordaRep &m_rep;
     TitleTranslator m_tr;

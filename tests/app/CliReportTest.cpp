@@ -2,6 +2,8 @@
 #include "support/StoreFixture.h"
 
 #include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QLocale>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -78,6 +80,92 @@ TEST_P(CliReportTest, WritesTheStatementAsCsvPdfAndXlsx)
         QFile g(file);
         ASSERT_TRUE(g.open(QIODevice::ReadOnly));
         EXPECT_EQ(g.read(4), QByteArray(qstrcmp(ext, "pdf") == 0 ? "%PDF" : "PK\x03\x04")) << ext;
+    }
+}
+
+// The first page of the printed statement, simple and detailed, in both
+// languages: every date, amount and heading on it is whole.
+TEST_P(CliReportTest, PrintedStatementKeepsEveryDateAmountAndHeadingWhole)
+{
+    auto firstPage = [](const QString &pdf) {
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"),
+                {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
+                 QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        EXPECT_TRUE(p.waitForFinished(60000)) << "pdftotext";
+        return QString::fromUtf8(p.readAllStandardOutput());
+    };
+    // Anything that looks like a piece of a date or of an amount.
+    const QRegularExpression dateLike(QStringLiteral(R"((?<![\d.,-])\d{1,4}(?:-\d{1,4}){1,2}(?![\d-]))"));
+    const QRegularExpression amountLike(QStringLiteral(R"((?<![\d.,])\d[\d,]*\.\d+(?![\d.,]))"));
+    const QRegularExpression fullDate(QStringLiteral(R"(^\d\d-\d\d-\d{4}$)"));
+    for (const bool detailed : {false, true}) {
+        for (const char *lang : {"en", "ar"}) {
+            SCOPED_TRACE(std::string(detailed ? "detailed " : "simple ") + lang);
+            QStringList more{QStringLiteral("--lang"), QLatin1String(lang)};
+            if (detailed)
+                more << QStringLiteral("--detailed");
+            const QString csv = out.filePath(QStringLiteral("p.csv")), pdf = out.filePath(QStringLiteral("p.pdf"));
+            ASSERT_EQ(report(csv, more).exitCode, 0);
+            const CliRun printed = report(pdf, more);
+            ASSERT_EQ(printed.exitCode, 0) << printed.err.toStdString();
+            QFile f(csv);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            // Quoted cells hold commas: split on the commas between cells only.
+            const QRegularExpression cellRe(QStringLiteral(R"((?:^|,)("(?:[^"]|"")*"|[^,\n]*))"));
+            QSet<QString> values;
+            QStringList headings;
+            const QStringList rows = QString::fromUtf8(f.readAll()).remove(QChar(0xFEFF)).split(QLatin1Char('\n'));
+            for (const QString &row : rows) {
+                QStringList cells;
+                for (auto it = cellRe.globalMatch(row.trimmed()); it.hasNext();) {
+                    QString c = it.next().captured(1);
+                    if (c.startsWith(QLatin1Char('"')))
+                        c = c.mid(1, c.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
+                    cells << c.trimmed();
+                }
+                if (headings.isEmpty() && cells.size() > 5)
+                    headings = cells;
+                // Title lines carry their dates among words.
+                for (const QString &c : std::as_const(cells)) {
+                    values.insert(c);
+                    for (const QString &w : c.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                        values.insert(w);
+                }
+            }
+            values.insert(QDate::currentDate().toString(QStringLiteral("dd-MM-yyyy"))); // the footer
+            // Arabic comes out in presentation forms, among direction marks.
+            QString page = firstPage(pdf).normalized(QString::NormalizationForm_KC);
+            page.remove(QRegularExpression(QStringLiteral("[\\x{200E}\\x{200F}\\x{202A}-\\x{202E}\\x{2066}-\\x{2069}]")));
+            ASSERT_FALSE(page.isEmpty());
+            int dates = 0, amounts = 0;
+            for (auto it = dateLike.globalMatch(page); it.hasNext();) {
+                const QString d = it.next().captured(0);
+                EXPECT_TRUE(fullDate.match(d).hasMatch()) << "a cut date: " << d.toStdString();
+                EXPECT_TRUE(values.contains(d)) << "a date not in the statement: " << d.toStdString();
+                ++dates;
+            }
+            for (auto it = amountLike.globalMatch(page); it.hasNext();) {
+                const QString a = it.next().captured(0);
+                EXPECT_TRUE(values.contains(a)) << "a cut amount: " << a.toStdString();
+                ++amounts;
+            }
+            EXPECT_GE(dates, 10) << page.left(3000).toStdString();
+            EXPECT_GE(amounts, 10);
+            // Headings wrap between words; every word is there whole.
+            ASSERT_FALSE(headings.isEmpty());
+            // Arabic letters may come out spaced apart: there a word is
+            // looked for in the page without its spaces.
+            const QStringList words = page.split(QRegularExpression(QStringLiteral(R"(\s+)")), Qt::SkipEmptyParts);
+            // Brackets are mirrored in a right-to-left line.
+            const QRegularExpression brackets(QStringLiteral("[()]"));
+            const QString joined = words.join(QString()).remove(brackets);
+            for (const QString &h : std::as_const(headings))
+                for (const QString &w : h.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                    EXPECT_TRUE(words.contains(w)
+                                || (QLatin1String(lang) == "ar" && joined.contains(QString(w).remove(brackets))))
+                        << "heading word " << w.toStdString() << " of " << h.toStdString();
+        }
     }
 }
 

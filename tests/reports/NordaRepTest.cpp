@@ -3,6 +3,7 @@
 #include "reports/ReportPrinter.h"
 
 #include <QFile>
+#include <QFontMetricsF>
 #include <QPdfWriter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -225,6 +226,60 @@ TEST(ReportPrinterTest, ColumnsShrinkToThePageAndValuesShrinkToEightPoints)
     EXPECT_LT(small, 14);
     EXPECT_GE(small, 8);
     EXPECT_EQ(ReportPrinter::fittingPointSize(font, QString(300, QLatin1Char('x')), 50, &pdf), 8);
+}
+
+TEST(ReportPrinterTest, EveryValueFitsItsColumnAndOnlyTextColumnsWrap)
+{
+    QPdfWriter pdf(QStringLiteral("/dev/null"));
+    pdf.setResolution(300);
+    const int page = pdf.width();
+    struct Case {
+        const char *what;
+        QString description;
+        bool wraps;
+    };
+    const Case cases[] = {
+        {"short text: every column at its own size", QStringLiteral("Ring"), false},
+        {"long text: it wraps, the numbers stay whole",
+         QStringList(40, QStringLiteral("gold")).join(QLatin1Char(' ')), true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TNordaRep rep;
+        rep.SetColTitles({QStringLiteral("Date"), QStringLiteral("Amount"), QStringLiteral("Description")});
+        rep.setColCount(3);
+        rep.AddLine(QStringLiteral("01-03-2026\t1,234,567.89\t") + c.description);
+        rep.AddLine(QStringLiteral("02-03-2026\t5.00\tChain"));
+        ReportPrinter printer(rep, {});
+        QVector<ReportPrinter::Slot> placed;
+        ASSERT_TRUE(printer.planColumns(&pdf, page, &placed));
+        ASSERT_EQ(placed.size(), 3);
+        EXPECT_LE(placed.last().left + placed.last().width, page);
+        for (const ReportPrinter::Slot &s : placed) {
+            QFont f(QStringLiteral("Times New Roman"), s.pointSize);
+            const QString widest = s.gridCol == 0 ? QStringLiteral("01-03-2026")
+                                   : s.gridCol == 1 ? QStringLiteral("1,234,567.89")
+                                                    : QStringLiteral("gold");
+            EXPECT_LE(QFontMetricsF(f, &pdf).horizontalAdvance(widest), s.width) << s.gridCol;
+            EXPECT_EQ(s.pointSize, c.wraps ? 8 : 14) << s.gridCol;
+        }
+        EXPECT_EQ(placed[2].wraps, c.wraps) << "a text column of several words wraps";
+        EXPECT_EQ(placed[0].wraps || placed[1].wraps, false) << "dates and amounts never wrap";
+    }
+
+    // Thirty columns of long numbers fit no portrait page: a PDF turns to
+    // landscape.
+    TNordaRep wide;
+    QStringList titles, values;
+    for (int i = 0; i < 30; ++i) {
+        titles << QStringLiteral("Amount %1").arg(i);
+        values << QStringLiteral("123,456,789.00");
+    }
+    wide.SetColTitles(titles);
+    wide.setColCount(30);
+    wide.AddLine(values.join(QLatin1Char('\t')));
+    QVector<ReportPrinter::Slot> placed;
+    EXPECT_FALSE(ReportPrinter(wide, {}).planColumns(&pdf, page, &placed));
 }
 
 TEST(ReportPrinterTest, LongReportsBreakIntoPagesWithTheHeadingOnEach)

@@ -377,7 +377,8 @@ void TNordaRepF::showTitles()
 {
     const QStringList &titles = m_rep.titles();
     m_title->setVisible(!titles.isEmpty());
-    m_title->setText(titles.join(QLatin1Char('\n')));
+    const QString text = titles.join(QLatin1Char('\n'));
+    m_title->setText(m_rep.Arabic ? isolateNumbers(text) : text);
     const int lineHeight = m_title->fontMetrics().height();
     m_title->setFixedHeight(lineHeight * (int(titles.size()) + 2));
 }
