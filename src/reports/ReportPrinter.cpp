@@ -164,15 +164,6 @@ QVector<int> ReportPrinter::readableWidths(const TNordaRep &rep, int gridWidth, 
     return widths;
 }
 
-struct ReportPrinter::Measure {
-    int gridCol = 0;
-    int baseSize = 14;
-    double natural = 0; // widest value at baseSize, device units
-    double word = 0;    // widest word of a value at baseSize
-    bool text = false;  // a text column whose values have words: may wrap
-    QString heading;
-    double headingWord = 0; // widest heading word at kMinPointSize
-};
 
 namespace {
 
@@ -282,7 +273,12 @@ QVector<ReportPrinter::Measure> ReportPrinter::measureColumns(const QPaintDevice
 bool ReportPrinter::planColumns(const QPaintDevice *device, int pageWidth, QVector<Slot> *out) const
 {
     out->clear();
-    const QVector<Measure> cols = measureColumns(device);
+    // The values are measured once: a second plan only tries a wider page.
+    if (m_measuredDpi != device->logicalDpiX()) {
+        m_measured = measureColumns(device);
+        m_measuredDpi = device->logicalDpiX();
+    }
+    const QVector<Measure> &cols = m_measured;
     if (cols.isEmpty())
         return true;
     const double unit = device->logicalDpiX() / 96.0;
@@ -533,11 +529,12 @@ bool ReportPrinter::print(QPagedPaintDevice *device, QString *error)
         for (int k = 0; k < placed.size(); ++k) {
             const Slot &s = placed[k];
             p.setFont(headFonts[k]);
-            p.drawLine(s.left - pad / 2, y, s.left - pad / 2, y + headH);
             p.drawText(QRect(s.left, y + pad, s.width - pad, headH - 2 * pad),
                        Qt::TextWordWrap | Qt::AlignHCenter | Qt::AlignVCenter, s.heading);
         }
         y += headH;
+        const int tableTop = y - headH;
+        QVector<QLine> rules;
         for (int ri : pages[pg]) {
             const Row &r = rows[ri];
             const TLine &line = m_rep.lines()[r.line];
@@ -553,18 +550,23 @@ bool ReportPrinter::print(QPagedPaintDevice *device, QString *error)
                 const bool bold = printBold(line.Color);
                 for (int k = 0; k < placed.size(); ++k) {
                     const Slot &s = placed[k];
+                    const QString text = m_rep.shownCell(line, s.gridCol);
+                    if (text.isEmpty())
+                        continue;
                     p.setFont(bold ? boldFonts[k] : fonts[k]);
-                    p.drawText(QRect(s.left, y, s.width - pad, r.height), Qt::TextWordWrap | alignment(s.align),
-                               m_rep.shownCell(line, s.gridCol));
+                    p.drawText(QRect(s.left, y, s.width - pad, r.height),
+                               (s.wraps ? Qt::TextWordWrap : 0) | alignment(s.align), text);
                 }
             }
-            p.setPen(rule);
-            for (const Slot &s : placed)
-                p.drawLine(s.left - pad / 2, y, s.left - pad / 2, y + r.height);
-            p.drawLine(right, y, right, y + r.height);
-            p.drawLine(0, y + r.height, right, y + r.height);
             y += r.height;
+            rules << QLine(0, y, right, y);
         }
+        // The rules of the page at once: one stroke per column.
+        for (const Slot &s : placed)
+            rules << QLine(s.left - pad / 2, tableTop, s.left - pad / 2, y);
+        rules << QLine(right, tableTop, right, y);
+        p.setPen(rule);
+        p.drawLines(rules);
         // Footer: print date and time, a gray rule, page n of m, the mark.
         const int fy = pageH - footH;
         p.setPen(QPen(Qt::gray, std::max(2, int(std::lround(2 * unit)))));

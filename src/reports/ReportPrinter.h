@@ -79,7 +79,15 @@ private:
     QFont headingFont() const;
     QFont titleFont() const;
     QFont dataFont(int gridCol) const;
-    struct Measure;
+    struct Measure {
+        int gridCol = 0;
+        int baseSize = 14;
+        double natural = 0; // widest value at baseSize, device units
+        double word = 0;    // widest word of a value at baseSize
+        bool text = false;  // a text column whose values have words: may wrap
+        QString heading;
+        double headingWord = 0; // widest heading word at kMinPointSize
+    };
     QVector<Measure> measureColumns(const QPaintDevice *device) const;
 
     const TNordaRep &m_rep;
@@ -88,6 +96,8 @@ private:
     QString m_footer = QStringLiteral("Powered By Norda");
     int m_pageCount = 0;
     QVector<int> m_screenWidths;
+    mutable QVector<Measure> m_measured;
+    mutable int m_measuredDpi = 0;
 };
 
 } // namespace orv
