@@ -16,11 +16,11 @@ constexpr int kTimedSaves = 500;
 constexpr int kChainRows = 1000000;
 constexpr int kInsertBatch = 10000;
 
-std::map<Backend, std::unique_ptr<BenchFolder>> g_folders;
+std::map<Backend, std::unique_ptr<BenchFolder>> g_auditFolders;
 
 BenchFolder *folderFor(benchmark::State &state, Backend backend)
 {
-    auto &f = g_folders[backend];
+    auto &f = g_auditFolders[backend];
     if (!f) {
         auto made = std::make_unique<BenchFolder>(backend);
         QString error;
@@ -36,12 +36,6 @@ BenchFolder *folderFor(benchmark::State &state, Backend backend)
 double micros(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b)
 {
     return std::chrono::duration<double, std::micro>(b - a).count();
-}
-
-void p99(benchmark::State &state, std::vector<double> times)
-{
-    std::sort(times.begin(), times.end());
-    state.counters["p99_us"] = times[std::min(times.size() - 1, times.size() * 99 / 100)];
 }
 
 // The append alone, inside an open save transaction: what the trail adds
@@ -70,7 +64,6 @@ void AppendRow(benchmark::State &state, Backend backend)
         times.push_back(micros(t0, t1));
     }
     latencyCounters(state, times);
-    p99(state, times);
 }
 
 // 1,000,000 chained rows in batches, then one walk of the chain.
@@ -159,5 +152,5 @@ void registerAll()
 
 int main(int argc, char **argv)
 {
-    return orv::runBenchmarks(argc, argv, orv::registerAll);
+    return orv::runBenchmarks(argc, argv, orv::registerAll, [] { orv::g_auditFolders.clear(); });
 }

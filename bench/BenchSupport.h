@@ -55,7 +55,8 @@ inline double currentRssMb()
     return parts.size() > 1 ? double(parts[1].toLongLong()) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
 }
 
-// Per-iteration wall times in microseconds, summarized as counters.
+// Per-iteration wall times in microseconds, summarized as counters: median,
+// p95 and p99.
 inline void latencyCounters(benchmark::State &state, std::vector<double> times)
 {
     if (times.empty())
@@ -63,6 +64,7 @@ inline void latencyCounters(benchmark::State &state, std::vector<double> times)
     std::sort(times.begin(), times.end());
     state.counters["median_us"] = times[times.size() / 2];
     state.counters["p95_us"] = times[std::min(times.size() - 1, times.size() * 95 / 100)];
+    state.counters["p99_us"] = times[std::min(times.size() - 1, times.size() * 99 / 100)];
 }
 
 // One data folder per backend and size: a PostgreSQL schema or a SQLite

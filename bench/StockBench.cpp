@@ -177,16 +177,6 @@ StockBook *bookFor(benchmark::State &state, Backend backend)
     return slot.get();
 }
 
-// Median and p95 as the other benchmarks give them, and p99.
-void latencies(benchmark::State &state, std::vector<double> times)
-{
-    if (times.empty())
-        return;
-    latencyCounters(state, times);
-    std::sort(times.begin(), times.end());
-    state.counters["p99_us"] = times[std::min(times.size() - 1, times.size() * 99 / 100)];
-}
-
 TInvHeadRec salesHead(Books &books, int customer)
 {
     TInvHeadRec h;
@@ -238,7 +228,7 @@ void SaveSales(benchmark::State &state, Backend backend)
         b->invoices << h.Seq;
     }
     state.SetItemsProcessed(state.iterations());
-    latencies(state, times);
+    latencyCounters(state, times);
 }
 
 void ModifySales(benchmark::State &state, Backend backend)
@@ -270,7 +260,7 @@ void ModifySales(benchmark::State &state, Backend backend)
         times.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
     }
     state.SetItemsProcessed(state.iterations());
-    latencies(state, times);
+    latencyCounters(state, times);
 }
 
 void DeleteSales(benchmark::State &state, Backend backend)
@@ -295,7 +285,7 @@ void DeleteSales(benchmark::State &state, Backend backend)
     }
     b->invoices.clear();
     state.SetItemsProcessed(state.iterations());
-    latencies(state, times);
+    latencyCounters(state, times);
 }
 
 void CostOf(benchmark::State &state, Backend backend, bool product)
