@@ -139,6 +139,41 @@ void CashDayTotals(Books &books, TCashDay &day)
     }
 }
 
+TCashRow NewCashRow(Books &books, const TCashDay &day)
+{
+    TCashRow r;
+    r.CashAccount = day.Account;
+    r.Date = toDateTimeDouble(day.Day);
+    r.Currency = day.Currency;
+    r.Rate = RateAtDate(books, day.Currency, day.Day);
+    return r;
+}
+
+void SetCashRowAccount(TCashRow &row, int account, const TCashDay &day)
+{
+    row.Account = account;
+    row.CashAccount = day.Account;
+    row.Date = toDateTimeDouble(day.Day);
+}
+
+void SetCashRowCurrency(Books &books, TCashRow &row, int currency, const TCashDay &day)
+{
+    if (currency != row.Currency)
+        row.Rate = RateAtDate(books, currency, day.Day);
+    row.Currency = currency;
+}
+
+bool CashCellEditable(const TCashRow &row, CashColumn column)
+{
+    if (!row.Editable || row.Account == -1 || row.Starting)
+        return false;
+    if (column == CashColumn::Inward)
+        return row.Outward <= 0;
+    if (column == CashColumn::Outward)
+        return row.Inward <= 0;
+    return true;
+}
+
 namespace {
 
 // The stored line, without the message of a line that is gone.

@@ -64,6 +64,19 @@ bool LoadCashDay(Books &books, int account, const QDate &day, bool startBalance,
 // kept by the account, main-currency values otherwise).
 void CashDayTotals(Books &books, TCashDay &day);
 
+// The empty row after the last: the day's cash account, date, "Currency :"
+// and its rate on the day.
+TCashRow NewCashRow(Books &books, const TCashDay &day);
+// Choosing an account: the row takes it with the window's cash account and
+// day. Choosing a currency other than the row's sets the rate of the day.
+void SetCashRowAccount(TCashRow &row, int account, const TCashDay &day);
+void SetCashRowCurrency(Books &books, TCashRow &row, int currency, const TCashDay &day);
+// Which cells may be edited. Inward is read-only while Outward is above 0
+// and the reverse; nothing of a row that is not editable or has several
+// counter accounts.
+enum class CashColumn { Inward, Outward, Account, Voucher, Description, Remarks, Currency, Rate };
+bool CashCellEditable(const TCashRow &row, CashColumn column);
+
 // What leaving a row did.
 enum class CashRowSave {
     Unchanged, // nothing to save

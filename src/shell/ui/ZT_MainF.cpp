@@ -15,6 +15,7 @@
 #include "reports/ui/ListReportsF.h"
 #include "accounts/ui/AccPostF.h"
 #include "accounts/ui/PayKindF.h"
+#include "accounts/ui/CashEntryF.h"
 #include "accounts/ui/ChartOfAccF.h"
 #include "accounts/ui/EntryF.h"
 #include "CurInpF.h"
@@ -145,6 +146,7 @@ bool TZT_MainF::isBuilt(MainCmd id)
     case MainCmd::AccountPosting:
     case MainCmd::ExchangeRatesEntry:
     case MainCmd::Payment:
+    case MainCmd::CashBox:
         return true;
     default:
         return false;
@@ -507,6 +509,9 @@ void TZT_MainF::runCommand(MainCmd id)
         return;
     case MainCmd::Payment:
         TPayKindF::open(m_shell);
+        return;
+    case MainCmd::CashBox:
+        TCashEntryF::open(m_shell);
         return;
     case MainCmd::GoldCard:
         openGoldCard(m_shell);
