@@ -88,6 +88,12 @@ void FillEntries(Books &books, const EntriesCriteria &c, TNordaRep *rep)
         order = entryFields(books, {QStringLiteral("EntryNum"), QStringLiteral("Seq")});
     }
 
+    // Days and rates repeat: each text is made once.
+    QHash<double, QString> days, rates;
+    auto cached = [](QHash<double, QString> &cache, double v, auto make) {
+        auto it = cache.constFind(v);
+        return it != cache.cend() ? *it : *cache.insert(v, make(v));
+    };
     double debit = 0, credit = 0;
     // A line is written once the next one shows whether it ends its entry.
     QString pending;
@@ -109,13 +115,13 @@ void FillEntries(Books &books, const EntriesCriteria &c, TNordaRep *rep)
         f[cDebit] = l.Debit ? reportMoney(value, decimals) : QString();
         f[cCredit] = l.Debit ? QString() : reportMoney(value, decimals);
         f[cAccount] = accounts.text(l.Account, c.accountNumber);
-        f[cDate] = reportDay(dateFromDouble(l.Date));
+        f[cDate] = cached(days, l.Date, [](double d) { return reportDay(dateFromDouble(d)); });
         f[cDescription] = l.Description;
         f[cRemarks] = l.Remarks;
         f[cVoucher] = l.Voucher;
         f[cNum] = QString::number(l.EntryNum);
         f[cCurrency] = currencyName(l.Currency);
-        f[cRate] = QString::number(l.Rate, 'f', 7);
+        f[cRate] = cached(rates, l.Rate, [](double r) { return QString::number(r, 'f', 7); });
         pending = reportRow(f, {QString::number(l.EntryNum), QString::number(l.Account), QString::number(l.Seq)});
         pendingEntry = l.EntryNum;
         return true;

@@ -104,8 +104,12 @@ QString AccountTexts::text(int seq, bool byNumber) const
 {
     if (seq == 0)
         return QString();
+    const qint64 key = (qint64(seq) << 1) | (byNumber ? 1 : 0);
+    auto it = m_texts.constFind(key);
+    if (it != m_texts.cend())
+        return *it;
     const TAccRec *a = find(seq);
-    return a ? accountDisplayText(*a, true, byNumber) : m_unknown;
+    return *m_texts.insert(key, a ? accountDisplayText(*a, true, byNumber) : m_unknown);
 }
 
 const TAccRec *AccountTexts::find(int seq) const

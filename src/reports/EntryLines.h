@@ -28,7 +28,7 @@ QVector<TEntryRec> readEntryLines(Books &books, const QString &where, const QVar
 QString entryFields(Books &books, const QStringList &names);
 
 // Every account's display text, read in one query: code (or number) and
-// name, as the reports show an account.
+// name, as the reports show an account. Each text is made once.
 class AccountTexts {
 public:
     explicit AccountTexts(Books &books);
@@ -38,6 +38,7 @@ public:
 
 private:
     QHash<int, TAccRec> m_accounts;
+    mutable QHash<qint64, QString> m_texts;
     QString m_unknown;
 };
 

@@ -3,17 +3,26 @@
 #include "NordaRep.h"
 #include "shell/Books.h"
 
-#include <QLocale>
+#include <algorithm>
 #include <cmath>
 
 namespace orv {
 
 QString reportMoney(double value, int decimals)
 {
-    static const QLocale english(QLocale::English, QLocale::UnitedStates);
     if (std::abs(value) < 0.5 * std::pow(10.0, -decimals))
         value = 0;
-    return english.toString(value, 'f', decimals);
+    // Grouped by hand: a locale's formatting costs more than the rest of a
+    // report line.
+    QString digits = QString::number(std::abs(value), 'f', decimals);
+    qsizetype end = digits.indexOf(QLatin1Char('.'));
+    if (end < 0)
+        end = digits.size();
+    for (qsizetype at = end - 3; at > 0; at -= 3)
+        digits.insert(at, QLatin1Char(','));
+    const bool nonZero = std::any_of(digits.cbegin(), digits.cend(),
+                                     [](QChar c) { return c >= QLatin1Char('1') && c <= QLatin1Char('9'); });
+    return value < 0 && nonZero ? QLatin1Char('-') + digits : digits;
 }
 
 QString reportDay(const QDate &day)

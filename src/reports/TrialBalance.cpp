@@ -8,7 +8,11 @@
 #include "posting/Numbers.h"
 #include "posting/PostingRecords.h"
 #include "shell/Books.h"
-#include "store/Cursor.h"
+#include "store/Codecs.h"
+#include "store/Database.h"
+
+#include <QSqlQuery>
+#include <algorithm>
 
 #include <QHash>
 #include <QSet>
@@ -78,14 +82,53 @@ public:
     TrialBalanceTotals run()
     {
         m_rep.ClearLines();
-        // One ordered read of the chart: the walk then runs in memory.
+        // One ordered read of the fields the walk needs: it then runs in memory.
         QVector<int> roots;
-        Cursor cur(m_books.db(), QStringLiteral("FileAcc"), QStringLiteral("FatherIdx"));
-        for (bool on = cur.open() && cur.first(); on && !cur.eof(); on = cur.next()) {
-            TAccRec a = accountFromCursor(cur);
-            if (a.Father == 0 && m_c.account == 0)
-                roots << a.Seq;
-            m_accounts.insert(a.Seq, std::move(a));
+        Database &db = m_books.db();
+        static const char *fields[] = {"Seq",     "Code",         "Num",          "Kind",     "Father",
+                                       "Name",    "Name2",        "Cur",          "bbCash",   "cbCash",
+                                       "cbCurCash", "CashTotDe",  "CashTotCr",    "cbGold",   "GoldCashOpen",
+                                       "GoldCashBalance", "Private", "SubCount"};
+        QStringList cols;
+        for (const char *f : fields)
+            cols << db.quote(QLatin1String(f));
+        // Only the slots in use travel: a whole Subs block is 2,000 bytes.
+        cols << QStringLiteral("substr(%1, 1, %2 * 2)")
+                    .arg(db.quote(QStringLiteral("Subs")), db.quote(QStringLiteral("SubCount")));
+        QSqlQuery q(db.sql());
+        q.setForwardOnly(true);
+        if (q.exec(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3, %4")
+                       .arg(cols.join(QStringLiteral(", ")), db.quote(QStringLiteral("FileAcc")),
+                            db.quote(QStringLiteral("Father")), db.quote(QStringLiteral("Code"))))) {
+            while (q.next()) {
+                TAccRec a;
+                a.Seq = q.value(0).toInt();
+                a.Code = q.value(1).toString();
+                a.Num = q.value(2).toInt();
+                a.Kind = q.value(3).toInt();
+                a.Father = q.value(4).toInt();
+                a.Name = q.value(5).toString();
+                a.Name2 = q.value(6).toString();
+                a.Cur = q.value(7).toInt();
+                a.bbCash = q.value(8).toDouble();
+                a.cbCash = q.value(9).toDouble();
+                a.cbCurCash = q.value(10).toDouble();
+                a.CashTotDe = q.value(11).toDouble();
+                a.CashTotCr = q.value(12).toDouble();
+                a.cbGold = q.value(13).toDouble();
+                a.GoldCashOpen = q.value(14).toDouble();
+                a.GoldCashBalance = q.value(15).toDouble();
+                a.Private = q.value(16).toInt();
+                a.SubCount = std::clamp(q.value(17).toInt(), 0, kMaxSubs);
+                if (a.isMain()) {
+                    const QByteArray subs = q.value(18).toByteArray();
+                    for (int i = 0; i < a.SubCount && (i + 1) * 2 <= subs.size(); ++i)
+                        a.Subs[size_t(i)] = readUInt16(subs, i * 2);
+                }
+                if (a.Father == 0 && m_c.account == 0)
+                    roots << a.Seq;
+                m_accounts.insert(a.Seq, std::move(a));
+            }
         }
         if (m_c.account != 0)
             roots = {m_c.account};
