@@ -87,6 +87,12 @@ TEST_P(CashEntryFTest, RowsKeyedAndLeftAreSavedAndTheTotalsFollow)
     if (const QByteArray shots = qgetenv("ORVANEL_SCREENSHOTS"); !shots.isEmpty()) {
         f.stepDay(-1);
         f.grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/cash-box-en.png"));
+        setArabic(true);
+        TCashEntryF ar(m_shell);
+        ar.setAttribute(Qt::WA_DeleteOnClose, false);
+        ar.show();
+        ar.stepDay(0);
+        ar.grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/cash-box-ar.png"));
     }
 }
 

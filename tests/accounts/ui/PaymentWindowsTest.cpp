@@ -161,6 +161,16 @@ TEST_P(PaymentWindowsTest, AccountPostingWindowPostsAndClosesAndArabicCaptions)
     shoot(&x, QStringLiteral("exchange-rates-ar"));
     x.accountEdit()->setAccount(supplier);
     EXPECT_TRUE(x.create()) << "no account in euros: nothing to write";
+
+    TPayKindF pay(m_shell);
+    pay.setAttribute(Qt::WA_DeleteOnClose, false);
+    pay.show();
+    for (QLabel *l : pay.findChildren<QLabel *>())
+        EXPECT_FALSE(l->text().startsWith(QLatin1Char('*'))) << l->text().toStdString();
+    for (QComboBox *c : pay.findChildren<QComboBox *>())
+        for (int i = 0; i < c->count(); ++i)
+            EXPECT_FALSE(c->itemText(i).startsWith(QLatin1Char('*'))) << c->itemText(i).toStdString();
+    shoot(&pay, QStringLiteral("payment-ar"));
 }
 
 } // namespace
