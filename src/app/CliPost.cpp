@@ -1,4 +1,5 @@
 #include "CliPost.h"
+#include "CliAccountPosting.h"
 #include "CliReader.h"
 #include "CliInvoice.h"
 #include "CliIo.h"
@@ -302,9 +303,11 @@ int cmdPost(const QStringList &args)
     const QJsonObject doc = json.object();
     const QString kind = doc.value(QStringLiteral("document")).toString();
     if (kind != QLatin1String("account") && kind != QLatin1String("entry") && kind != QLatin1String("invoice")
-        && kind != QLatin1String("payment") && !isStockDocument(kind))
+        && kind != QLatin1String("payment") && kind != QLatin1String("account-posting")
+        && kind != QLatin1String("revaluation") && !isStockDocument(kind))
         return fail(QStringLiteral("The member \"document\" must name the document: \"account\", \"entry\", "
-                                   "\"invoice\", \"payment\", \"gold\", \"item\" or \"product\""));
+                                   "\"invoice\", \"payment\", \"account-posting\", \"revaluation\", "
+                                   "\"gold\", \"item\" or \"product\""));
 
     CliPrompt prompt;
     Books books(prompt);
@@ -315,6 +318,10 @@ int cmdPost(const QStringList &args)
         return postInvoice(books, doc);
     if (kind == QLatin1String("payment"))
         return postPayment(books, doc);
+    if (kind == QLatin1String("account-posting"))
+        return postAccountPosting(books, doc);
+    if (kind == QLatin1String("revaluation"))
+        return postRevaluation(books, doc);
     if (isStockDocument(kind))
         return postStockDocument(books, doc);
     return kind == QLatin1String("account") ? postAccount(books, doc) : postEntry(books, doc);

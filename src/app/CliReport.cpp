@@ -32,11 +32,6 @@ int usage(const QString &why)
     return fail(why + QLatin1Char('\n') + QString::fromLatin1(kReportUsage), 2);
 }
 
-bool parseDate(const QString &text, QDate *out)
-{
-    *out = QDate::fromString(text, Qt::ISODate);
-    return out->isValid();
-}
 
 // --currency / --currency2: an index, or the word for the list's last choice.
 bool parseCurrency(const QString &text, const QString &word, int *out)
@@ -79,6 +74,12 @@ bool uncheck(StatementCriteria *c, const QStringList &captions, QString *unknown
 
 } // namespace
 
+bool parseDate(const QString &text, QDate *out)
+{
+    *out = QDate::fromString(text, Qt::ISODate);
+    return out->isValid();
+}
+
 bool needsGui(int argc, char **argv)
 {
     if (argc > 1 && std::strcmp(argv[1], "audit") == 0) {
@@ -90,24 +91,82 @@ bool needsGui(int argc, char **argv)
     return argc > 1 && (std::strcmp(argv[1], "report") == 0 || std::strcmp(argv[1], "label") == 0);
 }
 
+ReportSession::ReportSession(Books::Language language)
+    : translator(QDir(programFolder()).filePath(QLatin1String(Translator::kFileName)), language)
+{
+    prompt.setTranslator(translator.function());
+    books = std::make_unique<Books>(prompt);
+    books->setLanguage(language);
+}
+
+int takeReportOutput(QStringList *args, ReportOutput *o, const char *usageText)
+{
+    for (qsizetype i = 0; i < args->size();) {
+        const QString a = args->at(i);
+        if (a != QLatin1String("--out") && a != QLatin1String("--lang")) {
+            ++i;
+            continue;
+        }
+        if (i + 1 >= args->size())
+            return fail(QStringLiteral("%1 needs a value\n%2").arg(a, QLatin1String(usageText)), 2);
+        const QString v = args->at(i + 1);
+        args->remove(i, 2);
+        if (a == QLatin1String("--out")) {
+            o->file = v;
+        } else if (v == QLatin1String("en") || v == QLatin1String("ar")) {
+            o->language = v == QLatin1String("ar") ? Books::Language::Arabic : Books::Language::English;
+        } else {
+            return fail(QStringLiteral("--lang is en or ar\n%1").arg(QLatin1String(usageText)), 2);
+        }
+    }
+    o->suffix = QFileInfo(o->file).suffix().toLower();
+    if (o->file.isEmpty() || (o->suffix != QLatin1String("pdf") && o->suffix != QLatin1String("xlsx") &&
+                              o->suffix != QLatin1String("csv")))
+        return fail(QStringLiteral("--out names a .pdf, .xlsx or .csv file\n%1").arg(QLatin1String(usageText)), 2);
+    return -1;
+}
+
+int writeReportFile(Books &books, const TNordaRep &rep, const ReportOutput &o)
+{
+    const TitleTranslator tr = [&books](const QString &s) { return books.tr(s); };
+    QString error;
+    bool ok = false;
+    if (o.suffix == QLatin1String("pdf"))
+        ok = ReportPrinter::writePdf(rep, o.file, tr, &error);
+    else if (o.suffix == QLatin1String("xlsx"))
+        ok = exportXlsx(rep, o.file, tr, &error);
+    else if (o.plainCsv)
+        ok = exportCsvTable(rep, o.file, tr, &error);
+    else
+        ok = exportCsv(rep, o.file, tr, &error);
+    if (!ok)
+        return fail(error);
+    out() << "Wrote " << QDir::toNativeSeparators(o.file) << ": " << rep.lineCount() << " lines\n";
+    return 0;
+}
+
 int cmdReport(const QStringList &args)
 {
     if (args.size() < 2)
         return usage(QStringLiteral("report needs a folder and a report name"));
     if (args[1] != QLatin1String("statement"))
-        return usage(QStringLiteral("Unknown report %1").arg(args[1]));
+        return cmdCashReport(args);
 
-    QString accountCode, outFile, lang = QStringLiteral("en");
+    QStringList rest = args;
+    ReportOutput output;
+    if (const int code = takeReportOutput(&rest, &output, kReportUsage); code >= 0)
+        return code;
+    QString accountCode;
     StatementCriteria c;
     QDate from, to;
     QString currency, currency2;
     QStringList unchecked;
-    for (int i = 2; i < args.size(); ++i) {
-        const QString &a = args[i];
+    for (int i = 2; i < rest.size(); ++i) {
+        const QString &a = rest[i];
         auto value = [&](QString *v) {
-            if (i + 1 >= args.size())
+            if (i + 1 >= rest.size())
                 return false;
-            *v = args[++i];
+            *v = rest[++i];
             return true;
         };
         QString v;
@@ -115,18 +174,12 @@ int cmdReport(const QStringList &args)
             c.detailed = true;
         } else if (a == QLatin1String("--account") && value(&v)) {
             accountCode = v;
-        } else if (a == QLatin1String("--out") && value(&v)) {
-            outFile = v;
         } else if (a == QLatin1String("--from") && value(&v)) {
             if (!parseDate(v, &from))
                 return usage(QStringLiteral("--from %1 is not a date (YYYY-MM-DD)").arg(v));
         } else if (a == QLatin1String("--to") && value(&v)) {
             if (!parseDate(v, &to))
                 return usage(QStringLiteral("--to %1 is not a date (YYYY-MM-DD)").arg(v));
-        } else if (a == QLatin1String("--lang") && value(&v)) {
-            if (v != QLatin1String("en") && v != QLatin1String("ar"))
-                return usage(QStringLiteral("--lang is en or ar"));
-            lang = v;
         } else if (a == QLatin1String("--currency") && value(&v)) {
             currency = v;
         } else if (a == QLatin1String("--currency2") && value(&v)) {
@@ -139,17 +192,9 @@ int cmdReport(const QStringList &args)
     }
     if (accountCode.isEmpty())
         return usage(QStringLiteral("--account is required"));
-    const QString suffix = QFileInfo(outFile).suffix().toLower();
-    if (outFile.isEmpty() || (suffix != QLatin1String("pdf") && suffix != QLatin1String("xlsx") &&
-                              suffix != QLatin1String("csv")))
-        return usage(QStringLiteral("--out names a .pdf, .xlsx or .csv file"));
 
-    ConsolePrompt prompt;
-    const Books::Language language = lang == QLatin1String("ar") ? Books::Language::Arabic : Books::Language::English;
-    Translator translator(QDir(programFolder()).filePath(QLatin1String(Translator::kFileName)), language);
-    prompt.setTranslator(translator.function());
-    Books books(prompt);
-    books.setLanguage(language);
+    ReportSession session(output.language);
+    Books &books = *session.books;
     QString error;
     if (!openBooks(books, args[0], OpenMode::ReadOnly, &error))
         return fail(error);
@@ -175,23 +220,11 @@ int cmdReport(const QStringList &args)
         return fail(QStringLiteral("No account has the code %1").arg(accountCode));
     c.account = acc.Seq;
     TNordaRep rep;
-    rep.Arabic = language == Books::Language::Arabic;
+    rep.Arabic = output.language == Books::Language::Arabic;
     if (!DeclareStatement(books, &c, &rep))
         return fail(StatementRefusal(books, c));
     FillStatement(books, c, &rep);
-
-    const TitleTranslator tr = [&books](const QString &s) { return books.tr(s); };
-    bool ok = false;
-    if (suffix == QLatin1String("pdf"))
-        ok = ReportPrinter::writePdf(rep, outFile, tr, &error);
-    else if (suffix == QLatin1String("xlsx"))
-        ok = exportXlsx(rep, outFile, tr, &error);
-    else
-        ok = exportCsv(rep, outFile, tr, &error);
-    if (!ok)
-        return fail(error);
-    out() << "Wrote " << QDir::toNativeSeparators(outFile) << ": " << rep.lineCount() << " lines\n";
-    return 0;
+    return writeReportFile(books, rep, output);
 }
 
 } // namespace orv::cli

@@ -1,5 +1,6 @@
 #include "AccountStatement.h"
 
+#include "EntryLines.h"
 #include "NordaRep.h"
 #include "accounts/Inquiry.h"
 #include "invoices/Invoice.h"
@@ -298,47 +299,13 @@ private:
     template <typename F>
     void eachLine(int account, double from, double to, F &&f)
     {
-        static const char *fields[] = {"EntryNum", "Date", "Amount", "Debit", "Account", "Tow", "Description",
-                                       "Remarks", "Voucher", "Currency", "Rate", "MoveEntry", "MoveType",
-                                       "MoveSeq", "MoveCarat", "Seq"};
-        QStringList cols;
-        for (const char *f2 : fields)
-            cols << m_db.quote(QLatin1String(f2));
+        // Rows look up invoices and products while the lines come.
         const QString account_ = m_db.quote(QStringLiteral("Account")), date = m_db.quote(QStringLiteral("Date"));
-        QSqlQuery q(m_db.sql());
-        // A PostgreSQL connection streams one result at a time: a look-up
-        // while rows are still coming would cut the statement short. There
-        // the result arrives whole (one account's lines); SQLite streams.
-        q.setForwardOnly(m_db.backend() == Backend::SQLite);
-        q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4 >= ? AND %4 < ? ORDER BY %3, %4, %5, %6")
-                      .arg(cols.join(QStringLiteral(", ")), m_db.quote(QStringLiteral("FileEnt")), account_, date,
-                           m_db.quote(QStringLiteral("EntryNum")), m_db.quote(QStringLiteral("Seq"))));
-        q.addBindValue(account);
-        q.addBindValue(from);
-        q.addBindValue(to);
-        if (!q.exec())
-            return;
-        while (q.next()) {
-            TEntryRec line;
-            line.EntryNum = q.value(0).toInt();
-            line.Date = q.value(1).toDouble();
-            line.Amount = q.value(2).toDouble();
-            line.Debit = q.value(3).toBool();
-            line.Account = q.value(4).toInt();
-            line.Tow = q.value(5).toInt();
-            line.Description = q.value(6).toString();
-            line.Remarks = q.value(7).toString();
-            line.Voucher = q.value(8).toString();
-            line.Currency = q.value(9).toInt();
-            line.Rate = q.value(10).toDouble();
-            line.MoveEntry = q.value(11).toBool();
-            line.MoveType = q.value(12).toInt();
-            line.MoveSeq = q.value(13).toInt();
-            line.MoveCarat = q.value(14).toDouble();
-            line.Seq = q.value(15).toInt();
-            if (!f(line) || m_rep.Stopped())
-                return;
-        }
+        streamEntryLines(
+            m_books, QStringLiteral("%1 = ? AND %2 >= ? AND %2 < ?").arg(account_, date), {account, from, to},
+            entryFields(m_books, {QStringLiteral("Account"), QStringLiteral("Date"), QStringLiteral("EntryNum"),
+                                  QStringLiteral("Seq")}),
+            [&](const TEntryRec &line) { return f(line) && !m_rep.Stopped(); }, true);
     }
 
     void accountStatement(const TAccRec &acc)

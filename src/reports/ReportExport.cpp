@@ -136,24 +136,19 @@ bool exportXlsx(const TNordaRep &rep, const QString &file, const TitleTranslator
     return true;
 }
 
-bool exportCsv(const TNordaRep &rep, const QString &file, const TitleTranslator &tr, QString *error)
+namespace {
+
+QString csvCell(QString s)
 {
-    auto cell = [](QString s) {
-        if (s.contains(QLatin1Char(',')) || s.contains(QLatin1Char('"')) || s.contains(QLatin1Char('\n'))) {
-            s.replace(QLatin1Char('"'), QLatin1String("\"\""));
-            s = QLatin1Char('"') + s + QLatin1Char('"');
-        }
-        return s;
-    };
-    QString text;
-    for (const QString &t : rep.titles())
-        text += cell(t) + QLatin1Char('\n');
-    for (const QStringList &row : exportRows(rep, tr)) {
-        QStringList cells;
-        for (const QString &c : row)
-            cells << cell(c);
-        text += cells.join(QLatin1Char(',')) + QLatin1Char('\n');
+    if (s.contains(QLatin1Char(',')) || s.contains(QLatin1Char('"')) || s.contains(QLatin1Char('\n'))) {
+        s.replace(QLatin1Char('"'), QLatin1String("\"\""));
+        s = QLatin1Char('"') + s + QLatin1Char('"');
     }
+    return s;
+}
+
+bool writeCsv(const QString &text, const QString &file, QString *error)
+{
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly)) {
         if (error)
@@ -168,6 +163,42 @@ bool exportCsv(const TNordaRep &rep, const QString &file, const TitleTranslator 
         return false;
     }
     return true;
+}
+
+} // namespace
+
+bool exportCsv(const TNordaRep &rep, const QString &file, const TitleTranslator &tr, QString *error)
+{
+    QString text;
+    for (const QString &t : rep.titles())
+        text += csvCell(t) + QLatin1Char('\n');
+    for (const QStringList &row : exportRows(rep, tr)) {
+        QStringList cells;
+        for (const QString &c : row)
+            cells << csvCell(c);
+        text += cells.join(QLatin1Char(',')) + QLatin1Char('\n');
+    }
+    return writeCsv(text, file, error);
+}
+
+bool exportCsvTable(const TNordaRep &rep, const QString &file, const TitleTranslator &tr, QString *error)
+{
+    const QVector<int> cols = rep.visibleColumnsLogical();
+    QString text;
+    const QVector<QStringList> rows = exportRows(rep, tr);
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        QStringList cells;
+        for (qsizetype i = 0; i < rows[r].size(); ++i) {
+            QString c = rows[r][i];
+            const int kind = i < cols.size() ? rep.col(cols[i]).ColKind : 0;
+            double v = 0;
+            if (r > 0 && (kind == 2 || kind == 3) && parseReportNumber(c, &v))
+                c.remove(QLatin1Char(','));
+            cells << csvCell(c);
+        }
+        text += cells.join(QLatin1Char(',')) + QLatin1Char('\n');
+    }
+    return writeCsv(text, file, error);
 }
 
 } // namespace orv

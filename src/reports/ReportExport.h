@@ -18,6 +18,10 @@ bool exportXlsx(const TNordaRep &rep, const QString &file, const TitleTranslator
 // spreadsheets read Arabic).
 bool exportCsv(const TNordaRep &rep, const QString &file, const TitleTranslator &tr, QString *error);
 
+// A plain table: one header row of the column titles, then one row per
+// line; numbers of numeric columns without thousands separators.
+bool exportCsvTable(const TNordaRep &rep, const QString &file, const TitleTranslator &tr, QString *error);
+
 // The rows an export writes: titles first are not included; the heading
 // row, then one row per line, each in logical column order.
 QVector<QStringList> exportRows(const TNordaRep &rep, const TitleTranslator &tr);

@@ -126,6 +126,11 @@ const QVector<CliCommandRights> &cliCommandRights()
          books + QVector<int>{NewInvoice, addOf(NewInvoice), Payment, addOf(Payment), GoldCard, addOf(GoldCard),
                               DiamondCard, addOf(DiamondCard), ProductCard, addOf(ProductCard)}},
         {"report", "statement", {StatementOfAccount}},
+        {"report", "trial-balance", {21}},
+        {"report", "daily", {20}},
+        {"report", "entries", {4}},
+        {"report", "payments", {10}},
+        {"report", "accounts", {16}},
         {"code", "", {ProductCard}},
         {"barcode", "", {ProductCard}},
         // The label printing of the product card.

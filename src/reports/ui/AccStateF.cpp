@@ -1,7 +1,9 @@
 #include "AccStateF.h"
 
 #include "NordaRepF.h"
+#include "ReportCriteria.h"
 #include "accounts/ui/AccEdit.h"
+#include "accounts/ui/AccPostF.h"
 #include "accounts/ui/EntryF.h"
 #include "posting/OpenDocument.h"
 #include "reports/StatementDocument.h"
@@ -22,34 +24,6 @@
 namespace orv {
 
 namespace {
-
-QListWidget *checkList(QWidget *parent, const char *name, const QStringList &items)
-{
-    auto *list = new QListWidget(parent);
-    list->setObjectName(QLatin1String(name));
-    for (const QString &text : items) {
-        auto *item = new QListWidgetItem(text, list);
-        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
-        item->setCheckState(Qt::Checked);
-    }
-    return list;
-}
-
-template <size_t N>
-void readList(const QListWidget *list, std::array<bool, N> *flags)
-{
-    for (int i = 0; i < list->count() && size_t(i) < N; ++i)
-        (*flags)[size_t(i)] = list->item(i)->checkState() == Qt::Checked;
-}
-
-QDateEdit *dateEdit(QWidget *parent, const char *name)
-{
-    auto *e = new QDateEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    e->setDisplayFormat(QStringLiteral("dd-MM-yyyy"));
-    e->setCalendarPopup(true);
-    return e;
-}
 
 enum RowAction { raEntry, raMovement, raPostAccount };
 
@@ -76,8 +50,8 @@ TAccStateF::TAccStateF(Shell &shell, QWidget *parent)
     m_kind->addItems({QStringLiteral("Simple"), QStringLiteral("Detailed")});
     form->addRow(new QLabel(QStringLiteral("Kind :"), this), m_kind);
 
-    m_begin = dateEdit(this, "BeginD");
-    m_end = dateEdit(this, "EndD");
+    m_begin = criteriaDateEdit(this, "BeginD");
+    m_end = criteriaDateEdit(this, "EndD");
     form->addRow(new QLabel(QStringLiteral("Begin Date :"), this), m_begin);
     form->addRow(new QLabel(QStringLiteral("End Date :"), this), m_end);
 
@@ -103,9 +77,9 @@ TAccStateF::TAccStateF(Shell &shell, QWidget *parent)
     form->addRow(new QLabel(QStringLiteral("Currency 2 :"), this), m_currency2);
 
     auto *lists = new QHBoxLayout;
-    m_options = checkList(this, "OptionsL", statementOptionCaptions());
-    m_simple = checkList(this, "SimpleL", simpleColumnCaptions());
-    m_detailed = checkList(this, "DetailedL", detailedColumnCaptions());
+    m_options = criteriaCheckList(this, "OptionsL", statementOptionCaptions());
+    m_simple = criteriaCheckList(this, "SimpleL", simpleColumnCaptions());
+    m_detailed = criteriaCheckList(this, "DetailedL", detailedColumnCaptions());
     m_pages = new QStackedWidget(this);
     m_pages->addWidget(m_simple);
     m_pages->addWidget(m_detailed);
@@ -126,8 +100,7 @@ TAccStateF::TAccStateF(Shell &shell, QWidget *parent)
     m_rowMenu = new QMenu(m_reportF);
     m_rowMenu->addAction(t(QStringLiteral("Entry")), this, [this] { rowAction(raEntry); });
     m_rowMenu->addAction(t(QStringLiteral("Movement")), this, [this] { rowAction(raMovement); });
-    QAction *post = m_rowMenu->addAction(t(QStringLiteral("Post Account")), this, [this] { rowAction(raPostAccount); });
-    post->setEnabled(false); // the account posting window is not built yet
+    m_rowMenu->addAction(t(QStringLiteral("Post Account")), this, [this] { rowAction(raPostAccount); });
     m_reportF->setLineMenu(kStatementMenu, m_rowMenu);
     m_rep.OnPrepare = [this](TNordaRep &r) { FillStatement(books(), m_running, &r); };
     m_rep.OnDblClick = [this](TNordaRep &) { rowAction(raEntry); };
@@ -183,9 +156,9 @@ StatementCriteria TAccStateF::criteria() const
     c.end = m_end->date();
     c.currency = m_currency->currentData().toInt();
     c.currency2 = m_currency2->currentData().toInt();
-    readList(m_options, &c.options);
-    readList(m_simple, &c.simple);
-    readList(m_detailed, &c.details);
+    readCheckList(m_options, &c.options);
+    readCheckList(m_simple, &c.simple);
+    readCheckList(m_detailed, &c.details);
     return c;
 }
 
@@ -242,6 +215,10 @@ bool TAccStateF::display()
 
 void TAccStateF::rowAction(int what)
 {
+    if (what == raPostAccount) {
+        TAccPostF::open(shell(), m_running.account);
+        return;
+    }
     const int line = m_rep.CurrentLine;
     if (line < 0 || line >= m_rep.lineCount())
         return;
@@ -256,6 +233,7 @@ void TAccStateF::rowAction(int what)
     case raMovement:
         OpenStatementMovement(books(), src);
         return;
+
     default:
         return;
     }

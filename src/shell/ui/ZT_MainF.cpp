@@ -10,6 +10,12 @@
 #include "products/ui/ProductCardF.h"
 #include "admin/ui/AuditLogF.h"
 #include "reports/ui/AccStateF.h"
+#include "reports/ui/TrialBalanceF.h"
+#include "reports/ui/JournalReportsF.h"
+#include "reports/ui/ListReportsF.h"
+#include "accounts/ui/AccPostF.h"
+#include "accounts/ui/PayKindF.h"
+#include "accounts/ui/CashEntryF.h"
 #include "accounts/ui/ChartOfAccF.h"
 #include "accounts/ui/EntryF.h"
 #include "CurInpF.h"
@@ -100,6 +106,7 @@ TZT_MainF::TZT_MainF(Shell &shell, QWidget *parent)
     registerAccountWindows(m_shell);
     registerProductWindows(m_shell);
     registerStatementWindow(m_shell);
+    registerPaymentWindow(m_shell);
     registerStockCardWindows(m_shell);
 
     // Not a child: it stands on the screen, not in the main window.
@@ -131,6 +138,15 @@ bool TZT_MainF::isBuilt(MainCmd id)
     case MainCmd::Constants:
     case MainCmd::GoldCard:
     case MainCmd::ItemCard:
+    case MainCmd::TrialBalance:
+    case MainCmd::DailyReport:
+    case MainCmd::EntriesReport:
+    case MainCmd::PaymentsReport:
+    case MainCmd::AccountList:
+    case MainCmd::AccountPosting:
+    case MainCmd::ExchangeRatesEntry:
+    case MainCmd::Payment:
+    case MainCmd::CashBox:
         return true;
     default:
         return false;
@@ -469,6 +485,33 @@ void TZT_MainF::runCommand(MainCmd id)
         return;
     case MainCmd::AccountStatement:
         TAccStateF::open(m_shell);
+        return;
+    case MainCmd::TrialBalance:
+        TTrialBalanceF::open(m_shell);
+        return;
+    case MainCmd::DailyReport:
+        TDailyRepF::open(m_shell);
+        return;
+    case MainCmd::EntriesReport:
+        TEntryRepF::open(m_shell);
+        return;
+    case MainCmd::PaymentsReport:
+        TPayRepF::open(m_shell);
+        return;
+    case MainCmd::AccountList:
+        TAccListF::open(m_shell);
+        return;
+    case MainCmd::AccountPosting:
+        TAccPostF::open(m_shell);
+        return;
+    case MainCmd::ExchangeRatesEntry:
+        TExchangeRatesEntryF::open(m_shell);
+        return;
+    case MainCmd::Payment:
+        TPayKindF::open(m_shell);
+        return;
+    case MainCmd::CashBox:
+        TCashEntryF::open(m_shell);
         return;
     case MainCmd::GoldCard:
         openGoldCard(m_shell);

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+namespace orv {
+
+class Books;
+
+// Texts every report writes the same way.
+
+// An amount with its decimals and thousands separators ("1,234.50"); never
+// "-0.00".
+QString reportMoney(double value, int decimals);
+// "dd-mm-yyyy".
+QString reportDay(const QDate &day);
+// The date line under a report's name: "Begin Date : d   End Date : d".
+QString reportDateLine(Books &books, const QDate &begin, const QDate &end);
+// The refusal of a date or number range that ends before it begins; empty
+// when sound.
+QString reportRangeRefusal(Books &books, bool byDate, const QDate &begin, const QDate &end, int beginNum, int endNum);
+// The cells joined by tabs; hidden data (each value after a vertical tab)
+// rides after the last cell.
+QString reportRow(const QStringList &cells, const QStringList &hidden = {});
+// The hidden values of a row, in order; empty when it carries none.
+QStringList reportHidden(const QString &lineText);
+// The carat list of the reports: factor (2 decimals), "-", name; at most
+// 101, ending at the first carat without a name.
+QStringList reportCaratItems(Books &books);
+
+} // namespace orv

@@ -1,0 +1,143 @@
+#include "support/ui/AccountsUiFixture.h"
+#include "accounts/ui/AccEdit.h"
+#include "posting/Entries.h"
+#include "posting/Posting.h"
+#include "reports/ui/JournalReportsF.h"
+#include "reports/ui/ListReportsF.h"
+#include "reports/ui/NordaRepF.h"
+#include "store/Codecs.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QAbstractButton>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QTableView>
+
+#include <gtest/gtest.h>
+
+namespace orv::test {
+namespace {
+
+// Two receipts into the box on 1 March.
+class CashReportWindowsTest : public AccountsUiFixture {
+protected:
+    void SetUp() override
+    {
+        AccountsUiFixture::SetUp();
+        if (IsSkipped() || HasFailure())
+            return;
+        m_books.setClock([] { return QDate(2026, 3, 1); });
+        for (double amount : {250.0, 40.0}) {
+            PostingUnit unit(m_books);
+            ASSERT_EQ(unit.begin(), SaveStart::Started);
+            const int number = NewEntryNumber(m_books);
+            for (bool debit : {true, false}) {
+                TEntryRec l;
+                l.EntryNum = number;
+                l.Date = toDateTimeDouble(QDate(2026, 3, 1));
+                l.Amount = amount;
+                l.Debit = debit;
+                l.Account = debit ? box : customer;
+                l.Tow = debit ? customer : box;
+                l.Rate = 1;
+                l.Description = QStringLiteral("Receipt");
+                ASSERT_TRUE(PostEntryLine(unit, l));
+            }
+            ASSERT_TRUE(unit.commit());
+        }
+    }
+
+    void useShippedDictionary()
+    {
+        const QString dictionary = programFolder() + QLatin1String(Translator::kFileName);
+        QFile::remove(dictionary);
+        ASSERT_TRUE(QFile::copy(QStringLiteral(ORVANEL_SOURCE_DIR "/data/FileLangs.ini"), dictionary));
+        ASSERT_TRUE(m_translator.load(dictionary));
+    }
+
+    static void shoot(QWidget *w, const QString &name)
+    {
+        if (const QByteArray shots = qgetenv("ORVANEL_SCREENSHOTS"); !shots.isEmpty())
+            w->grab().save(QString::fromLocal8Bit(shots) + QLatin1Char('/') + name + QStringLiteral(".png"));
+    }
+
+    static void expectTranslated(QWidget *w)
+    {
+        for (QLabel *l : w->findChildren<QLabel *>())
+            EXPECT_FALSE(l->text().startsWith(QLatin1Char('*'))) << l->text().toStdString();
+        for (QAbstractButton *b : w->findChildren<QAbstractButton *>())
+            EXPECT_FALSE(b->text().startsWith(QLatin1Char('*'))) << b->text().toStdString();
+        for (QListWidget *list : w->findChildren<QListWidget *>())
+            for (int i = 0; i < list->count(); ++i)
+                EXPECT_FALSE(list->item(i)->text().startsWith(QLatin1Char('*'))) << list->item(i)->text().toStdString();
+    }
+};
+
+ORV_BOTH_BACKENDS(CashReportWindowsTest);
+
+TEST_P(CashReportWindowsTest, EachReportWindowShowsItsRowsInBothLanguages)
+{
+    useShippedDictionary();
+    for (bool ar : {false, true}) {
+        setArabic(ar);
+        const QString lang = ar ? QStringLiteral("ar") : QStringLiteral("en");
+        struct Window {
+            QString name;
+            TCashReportForm *form;
+            int rows;
+        };
+        TEntryRepF entries(m_shell);
+        TDailyRepF daily(m_shell);
+        TPayRepF payments(m_shell);
+        TAccListF accounts(m_shell);
+        const Window windows[] = {{QStringLiteral("entries"), &entries, 5},
+                                  {QStringLiteral("daily"), &daily, 6},
+                                  {QStringLiteral("payments"), &payments, 0},
+                                  {QStringLiteral("accounts"), &accounts, 5}};
+        for (const Window &w : windows) {
+            w.form->setAttribute(Qt::WA_DeleteOnClose, false);
+            w.form->show();
+            expectTranslated(w.form);
+            shoot(w.form, w.name + QStringLiteral("-criteria-") + lang);
+            ASSERT_TRUE(w.form->display()) << w.name.toStdString();
+            TNordaRepF *r = w.form->reportWindow();
+            r->resize(1000, 500);
+            EXPECT_EQ(r->grid()->model()->rowCount(), w.rows) << w.name.toStdString() << " " << lang.toStdString();
+            EXPECT_EQ(r->layoutDirection(), ar ? Qt::RightToLeft : Qt::LeftToRight);
+            for (int c = 0; c < r->grid()->model()->columnCount(); ++c)
+                EXPECT_FALSE(r->grid()->model()->headerData(c, Qt::Horizontal).toString().startsWith(QLatin1Char('*')))
+                    << w.name.toStdString() << " " << c;
+            shoot(r, w.name + QLatin1Char('-') + lang);
+            r->close();
+        }
+    }
+}
+
+TEST_P(CashReportWindowsTest, EntriesReportRemembersItsChoices)
+{
+    {
+        TEntryRepF f(m_shell);
+        f.setAttribute(Qt::WA_DeleteOnClose, false);
+        f.show();
+        EXPECT_EQ(f.beginEdit()->date(), QDate(2026, 3, 1));
+        EXPECT_EQ(f.currencyBox()->currentText(), QStringLiteral("Entry Currency"));
+        f.sortBox()->setCurrentIndex(1);
+        f.accountNumberBox()->setChecked(true);
+        f.fieldsList()->item(1)->setCheckState(Qt::Unchecked);
+        ASSERT_TRUE(f.display());
+        f.reportWindow()->close();
+    }
+    TEntryRepF again(m_shell);
+    again.setAttribute(Qt::WA_DeleteOnClose, false);
+    again.show();
+    EXPECT_EQ(again.sortBox()->currentIndex(), 1);
+    EXPECT_TRUE(again.accountNumberBox()->isChecked());
+    EXPECT_EQ(again.fieldsList()->item(1)->checkState(), Qt::Unchecked);
+    EXPECT_FALSE(again.criteria().fields[efRemarks]);
+}
+
+} // namespace
+} // namespace orv::test
