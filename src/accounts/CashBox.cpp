@@ -1,8 +1,8 @@
 #include "CashBox.h"
 
 #include "accounts/Inquiry.h"
-#include "admin/Audit.h"
-#include "admin/ClosedBooks.h"
+#include "posting/PostingAudit.h"
+#include "shell/ClosedBooks.h"
 #include "posting/AccountBalances.h"
 #include "posting/Entries.h"
 #include "posting/Numbers.h"

@@ -45,21 +45,7 @@ void TCashReportForm::setDoubleClick(RowAction what)
 
 void TCashReportForm::addDisplayBar(QBoxLayout *root)
 {
-    QHBoxLayout *buttons = nullptr;
-    QFrame *bar = newButtonBar(&buttons);
-    auto *displayB = new TWorkBitBtn(TWorkBtnType::btCustom, bar);
-    displayB->setObjectName(QStringLiteral("DisplayB"));
-    displayB->setText(QStringLiteral("&Display"));
-    displayB->setDefault(true);
-    auto *cancelB = new TWorkBitBtn(TWorkBtnType::btCustom, bar);
-    cancelB->setObjectName(QStringLiteral("CancelB"));
-    cancelB->setText(QStringLiteral("Cancel"));
-    buttons->addStretch(1);
-    buttons->addWidget(displayB);
-    buttons->addWidget(cancelB);
-    root->addWidget(bar);
-    connect(displayB, &QPushButton::clicked, this, [this] { display(); });
-    connect(cancelB, &QPushButton::clicked, this, &QDialog::close);
+    root->addWidget(newDisplayBar([this] { display(); }));
 }
 
 void TCashReportForm::execute()
