@@ -46,6 +46,7 @@ const char *const kUsage =
     "                                       the statement of an account, rendered to a file\n"
     "  report FOLDER invoice --kind K --num N --out FILE.pdf|.xlsx|.csv [--presentation] [--lang ar]\n"
     "  report FOLDER invoices --from D --to D [--by number] --out FILE  the invoice list\n"
+    "  report FOLDER certificate --kind K --num N --out FILE.pdf  certificates of an invoice's pieces\n"
     "  code FOLDER --kind 0..4 [--class SEQ|NAME]  the code \"Auto Code\" gives a new product of that kind and class\n"
     "  barcode FOLDER [--date YYYY-MM-DD]   the next free product barcode of a day (today when not given)\n"
     "  label FOLDER CODE --template FILE.svg --out FILE.pdf|.png [--copies N]\n"

@@ -5,6 +5,7 @@
 #include "accounts/AccountSave.h"
 #include "invoices/InvoiceList.h"
 #include "invoices/InvoicePrint.h"
+#include "invoices/ItemCertificate.h"
 #include "reports/NordaRep.h"
 #include "reports/ReportExport.h"
 #include "reports/ReportPrinter.h"
@@ -25,7 +26,8 @@ const char *const kUsage =
     "         [--template FILE.html] [--lang en|ar]\n"
     "       orvanel-cli report FOLDER invoices --from YYYY-MM-DD --to YYYY-MM-DD [--by number]\n"
     "         [--begin-num N] [--end-num N] [--account CODE] [--kinds K[,K...]] --out FILE [--lang en|ar]\n"
-    "       orvanel-cli report FOLDER certificate --kind K --num N --out FILE.pdf [--lang en|ar]\n";
+    "       orvanel-cli report FOLDER certificate --kind K --num N --out FILE.pdf [--template FILE.html]\n"
+    "         [--lang en|ar]\n";
 
 int usage(const QString &why)
 {
@@ -216,7 +218,9 @@ int cmdInvoiceReport(const QStringList &args)
     Books books(prompt);
     books.setLanguage(language);
     QString error;
-    if (!openBooks(books, args[0], OpenMode::ReadOnly, &error))
+    // A certificate keeps its printout rows (FilePrintH, FilePrint).
+    const bool certificate = o.name == QLatin1String("certificate");
+    if (!openBooks(books, args[0], certificate ? OpenMode::Existing : OpenMode::ReadOnly, &error))
         return fail(error);
     if (o.name == QLatin1String("invoices")) {
         if (o.from.isValid() && o.to.isValid() && o.to < o.from)
@@ -224,8 +228,15 @@ int cmdInvoiceReport(const QStringList &args)
                             .arg(o.to.toString(Qt::ISODate), o.from.toString(Qt::ISODate)));
         return invoiceList(books, o);
     }
-    if (o.name == QLatin1String("certificate"))
-        return usage(QStringLiteral("certificate is not available yet"));
+    if (certificate) {
+        const QString templateFile = o.templateFile.isEmpty()
+            ? QDir(programFolder()).filePath(QStringLiteral("templates/item-certificate.html"))
+            : o.templateFile;
+        if (!WriteInvoiceCertificatesPdf(books, o.kind, o.num, templateFile, o.out, &error))
+            return fail(error);
+        out() << "Wrote " << QDir::toNativeSeparators(o.out) << '\n';
+        return 0;
+    }
     return o.presentation ? presentation(books, o) : invoiceTable(books, o);
 }
 

@@ -57,8 +57,9 @@ struct Group {
 
 bool clearSerial(Cursor &c, int serial)
 {
-    if (!c.open() || !c.setRange({serial, kMinInt}, {serial, kMaxInt}))
+    if (!c.open())
         return false;
+    c.setRange({serial, kMinInt}, {serial, kMaxInt}); // false when the serial has no rows
     while (!c.isEmpty() && c.first())
         if (!c.remove())
             return false;
@@ -234,9 +235,9 @@ bool ReadCertificate(Books &books, int serial, CertificateHeader *h, QVector<Cer
     h->Photo = heads.asString(QStringLiteral("Photo"));
     rows->clear();
     Cursor details(books.db(), kPrintRows, QStringLiteral("SerialIdx"));
-    if (!details.open() || !details.setRange({serial, kMinInt}, {serial, kMaxInt}))
+    if (!details.open())
         return true;
-    for (bool on = details.first(); on; on = details.next())
+    for (bool on = details.setRange({serial, kMinInt}, {serial, kMaxInt}); on; on = details.next())
         *rows << CertificateRow{details.asString(QStringLiteral("AContent")),
                                 details.asString(QStringLiteral("EContent")),
                                 details.asInt(QStringLiteral("Count")),
