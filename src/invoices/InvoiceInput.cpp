@@ -5,6 +5,7 @@
 
 #include "accounts/Inquiry.h"
 #include "posting/AccountBalances.h"
+#include "posting/Entries.h"
 #include "posting/Numbers.h"
 #include "posting/Stock.h"
 #include "shell/Books.h"
@@ -660,6 +661,9 @@ void InvoiceInput::startNew()
     if (m_books.isOpen()) {
         setKind(kind);
         setItemsType(items);
+        // Shown in "Entry": the save takes the number again when it stores.
+        if (InvoiceHasEntry(kind))
+            m_head.Entry = NewEntryNumber(m_books);
     }
     snapshot();
 }

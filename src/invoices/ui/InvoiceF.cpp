@@ -545,6 +545,7 @@ QWidget *TInvoiceF::buildBottom()
     m_counterL = new QLabel(QStringLiteral("Sales A&cc:"), m_accountsBox);
     style::setTag(m_counterL, style::kTagUntranslated + 1);
     m_counter = acc(m_accountsBox, "InvAccE");
+    m_counterL->setBuddy(m_counter);
     m_disAcc = acc(m_accountsBox, "DisAccE");
     m_goldEntry = new QCheckBox(QStringLiteral("Gold Entry"), m_accountsBox);
     m_goldEntry->setObjectName(QStringLiteral("GoldEntryC"));
