@@ -1,5 +1,6 @@
 #include "CliReport.h"
 
+#include "CliInvoiceReport.h"
 #include "CliIo.h"
 #include "CliPost.h"
 #include "accounts/AccountSave.h"
@@ -149,6 +150,8 @@ int cmdReport(const QStringList &args)
 {
     if (args.size() < 2)
         return usage(QStringLiteral("report needs a folder and a report name"));
+    if (isInvoiceReport(args[1]))
+        return cmdInvoiceReport(args);
     if (args[1] != QLatin1String("statement"))
         return cmdCashReport(args);
 

@@ -24,6 +24,9 @@
 #include "products/ui/DiamondCardF.h"
 #include "products/ui/GoldCardF.h"
 #include "products/ui/StockCardWindows.h"
+#include "invoices/ui/InvoiceF.h"
+#include "invoices/ui/InvoicesReportF.h"
+#include "invoices/ui/PrintInvoiceF.h"
 
 #include <QAction>
 #include <QApplication>
@@ -108,6 +111,7 @@ TZT_MainF::TZT_MainF(Shell &shell, QWidget *parent)
     registerStatementWindow(m_shell);
     registerPaymentWindow(m_shell);
     registerStockCardWindows(m_shell);
+    registerInvoiceWindows(m_shell);
 
     // Not a child: it stands on the screen, not in the main window.
     m_splash = new TSplachF(m_shell);
@@ -147,6 +151,9 @@ bool TZT_MainF::isBuilt(MainCmd id)
     case MainCmd::ExchangeRatesEntry:
     case MainCmd::Payment:
     case MainCmd::CashBox:
+    case MainCmd::NewInvoice:
+    case MainCmd::PrintInvoice:
+    case MainCmd::InvoicesList:
         return true;
     default:
         return false;
@@ -225,11 +232,12 @@ void TZT_MainF::buildMenus()
 
 void TZT_MainF::buildKeys()
 {
-    // F8: a sales invoice, once the invoice window exists.
+    // F8: a sales invoice to the cash customer.
     auto *sales = new QAction(this);
     sales->setObjectName(QStringLiteral("SalesInvoiceKey"));
     sales->setShortcut(QKeySequence(QString::fromLatin1(mainkey::SalesInvoice), QKeySequence::PortableText));
-    sales->setEnabled(false);
+    connect(sales, &QAction::triggered, this,
+            [this] { openInvoice(m_shell, int(InvoiceKind::Sales), 0, -1, true); });
     addAction(sales);
 
     auto key = [this](const char *keys, const std::function<void()> &run) {
@@ -518,6 +526,15 @@ void TZT_MainF::runCommand(MainCmd id)
         return;
     case MainCmd::ItemCard:
         openDiamondCard(m_shell);
+        return;
+    case MainCmd::NewInvoice:
+        openInvoice(m_shell, int(InvoiceKind::Sales));
+        return;
+    case MainCmd::PrintInvoice:
+        TPrintInvoiceF::PrintInvoice(m_shell);
+        return;
+    case MainCmd::InvoicesList:
+        TInvoicesReportF::open(m_shell);
         return;
     case MainCmd::About: {
         TAboutF about(m_shell, this);
