@@ -4,6 +4,7 @@
 
 #include "BenchSupport.h"
 #include "admin/Backup.h"
+#include "posting/PostingRecords.h"
 #include "store/Allocator.h"
 #include "store/Cursor.h"
 
@@ -45,8 +46,8 @@ bool fill(Database &db, QString *error)
                                 .arg(numbers);
     const QString products = with
                              + QStringLiteral("INSERT INTO \"FilePrd\" (\"Code\", \"Name\", \"Kind\", \"Carat\", "
-                                              "\"Weight\", \"GoldWeight\", \"Sold\", \"Deleted\", \"BarCode\") "
-                                              "SELECT 'B' || i, 'Piece ' || i, 1, 1, 4.5, 4.5, TRUE, TRUE, 'BC' || i FROM %1")
+                                              "\"Weight\", \"Sold\", \"Deleted\", \"BarCode\") "
+                                              "SELECT 'B' || i, 'Piece ' || i, 1, 1, 4.5, TRUE, TRUE, 'BC' || i FROM %1")
                                    .arg(numbers);
     return db.startTransaction(error) && db.exec(lines, error, {kLines}) && db.exec(products, error, {kProducts})
            && db.commit(error) && db.analyze(error);

@@ -1,12 +1,14 @@
 #include "Backup.h"
 
 #include "Audit.h"
+#include "BulkCopy.h"
 #include "TableCopy.h"
 #include "shell/StartUp.h"
 #include "store/DataFolder.h"
 #include "store/Database.h"
 #include "store/Prompt.h"
 #include "store/Schema.h"
+#include "store/TableBuilder.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -234,9 +236,9 @@ bool fillSnapshot(Database &src, const QVector<TableDef> &defs, const QString &f
                 ok = tablecopy::copyAttached(src, QStringLiteral("main"), def, QLatin1String(kSnapshotSchema), def, error);
             } else {
                 qint64 rows = 0;
-                ok = tablecopy::copyRows(src, def, snap, def,
-                                         [&](qint64 n) { return percent.at(total ? double(done + n) / total : 1.0); },
-                                         &rows, error);
+                const auto step = [&](qint64 n) { return percent.at(total ? double(done + n) / total : 1.0); };
+                ok = src.backend() == Backend::PostgreSQL ? bulkcopy::fromServer(src, def, snap, step, &rows, error)
+                                                          : tablecopy::copyRows(src, def, snap, def, step, &rows, error);
             }
             done += counts->at(i).rows;
             ok = ok && percent.at(total ? double(done) / total : 1.0);
@@ -539,21 +541,27 @@ bool RestoreSource::restoreInto(Prompt &prompt, const QString &dataPath, const Q
         // A folder from before the table was added gets it now.
         if (ok && !tgt.tableExists(name))
             ok = tgt.createTable(*tableDef(name), &error) == 0;
-        ok = ok && tgt.dictionary(name, &to)
-             && tgt.exec(QStringLiteral("DELETE FROM %1").arg(tgt.quote(name)), &error);
+        // Without its indexes the table empties and fills fast; they are
+        // built again, sorted, once the rows are in.
+        TableBuilder builder(tgt);
+        ok = ok && tgt.dictionary(name, &to) && builder.dropIndexes(to, &error)
+             && tgt.exec((attach ? QStringLiteral("DELETE FROM %1") : QStringLiteral("TRUNCATE TABLE %1"))
+                             .arg(tgt.quote(name)),
+                         &error);
         if (ok && attach) {
             ok = tablecopy::copyAttached(tgt, QLatin1String(kBackupSchema), from, QStringLiteral("main"), to, &error);
         } else if (ok) {
             qint64 rows = 0;
-            ok = tablecopy::copyRows(
-                snap, from, tgt, to, [&](qint64 n) { return percent.at(total ? double(done + n) / total : 1.0); },
-                &rows, &error);
+            const auto step = [&](qint64 n) { return percent.at(total ? double(done + n) / total : 1.0); };
+            ok = bulkcopy::sameTypes(from, to) ? bulkcopy::toServer(snap, from, tgt, to, step, &rows, &error)
+                                               : tablecopy::copyRows(snap, from, tgt, to, step, &rows, &error);
             const int ai = to.autoIncField();
             const QString follow = ai >= 0 ? tgt.dialect().followKeys(tgt.quote(name), tgt.quote(to.fields[ai].name))
                                            : QString();
             if (ok && !follow.isEmpty())
                 ok = tgt.exec(follow, &error, {tgt.quote(name), to.fields[ai].name});
         }
+        ok = ok && builder.createIndexes(to, &error);
         done += rowsOf.value(name);
         ok = ok && percent.at(total ? double(done) / total : 1.0);
     }

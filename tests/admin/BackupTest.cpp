@@ -13,8 +13,15 @@
 #include <QThread>
 
 #include <csignal>
+#include <ostream>
 #include <sys/wait.h>
 #include <unistd.h>
+
+// Readable values in failure messages.
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
 
 namespace orv {
 namespace {
