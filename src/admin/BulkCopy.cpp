@@ -38,6 +38,13 @@ T *handleOf(Database &db, std::initializer_list<const char *> typeNames)
     return nullptr;
 }
 
+QString noHandle(const QString &table, Database &from, Database &to)
+{
+    return QStringLiteral("No connection to copy %1 through (%2, %3)")
+        .arg(table, QLatin1String(from.sql().driver()->handle().typeName()),
+             QLatin1String(to.sql().driver()->handle().typeName()));
+}
+
 struct Statement {
     sqlite3_stmt *stmt = nullptr;
     ~Statement() { sqlite3_finalize(stmt); }
@@ -239,7 +246,7 @@ bool fromServer(Database &from, const TableDef &def, Database &to, const std::fu
     PGconn *pg = handleOf<PGconn>(from, {"pg_conn*", "PGconn*"});
     sqlite3 *lite = handleOf<sqlite3>(to, {"sqlite3*"});
     if (!pg || !lite)
-        return failWith(error, QStringLiteral("No connection to copy %1 through").arg(def.name));
+        return failWith(error, noHandle(def.name, from, to));
     QStringList cols;
     for (const FieldDef &f : def.fields)
         cols << from.quote(f.name);
@@ -252,7 +259,7 @@ bool fromServer(Database &from, const TableDef &def, Database &to, const std::fu
     if (sqlite3_prepare_v2(lite, insertSql.constData(), int(insertSql.size()), &insert.stmt, nullptr) != SQLITE_OK)
         return failWith(error, QString::fromUtf8(sqlite3_errmsg(lite)));
     const QByteArray copy =
-        QStringLiteral("COPY (SELECT %1 FROM %2) TO STDOUT").arg(list, from.quote(def.name)).toUtf8();
+        QStringLiteral("COPY %1 (%2) TO STDOUT").arg(from.quote(def.name), list).toUtf8();
     {
         Result r(PQexec(pg, copy.constData()));
         if (PQresultStatus(r.r) != PGRES_COPY_OUT)
@@ -303,7 +310,7 @@ bool toServer(Database &from, const TableDef &fromDef, Database &to, const Table
     sqlite3 *lite = handleOf<sqlite3>(from, {"sqlite3*"});
     PGconn *pg = handleOf<PGconn>(to, {"pg_conn*", "PGconn*"});
     if (!pg || !lite)
-        return failWith(error, QStringLiteral("No connection to copy %1 through").arg(toDef.name));
+        return failWith(error, noHandle(toDef.name, from, to));
     const QStringList fields = tablecopy::sharedFields(fromDef, toDef);
     if (fields.isEmpty())
         return true;
