@@ -1,5 +1,6 @@
 #include "CliCommands.h"
 #include "CliAudit.h"
+#include "CliBackup.h"
 #include "CliReport.h"
 #include "CliIo.h"
 #include "CliLabel.h"
@@ -57,6 +58,11 @@ const char *const kUsage =
     "  audit FOLDER --verify                check the audit trail's chain (exit 3 when it was tampered with)\n"
     "  audit FOLDER --out FILE.csv|.xlsx|.pdf [--from D] [--to D] [--by NAME] [--document KIND]\n"
     "                                       the audit trail, filtered, rendered to a file\n"
+    "  backup FOLDER --out FILE.zip [--password-stdin]\n"
+    "                                       a consistent archive of every table but the pictures\n"
+    "  restore FOLDER FILE.zip --yes [--password-stdin]\n"
+    "                                       put an archive's tables back (the folder's state is kept first\n"
+    "                                       in beforereYYYYMMDD.zip); the password is the next line of stdin\n"
     "A folder that has users needs --user NAME with any command; the password is the first line of\n"
     "standard input (before the new password of user, or the document read by -), or the first line\n"
     "of the file named by ORVANEL_PASSWORD_FILE.\n";
@@ -378,7 +384,7 @@ int run(const QStringList &args)
         {"init", cmdInit},     {"tables", cmdTables}, {"dump", cmdDump},         {"settings", cmdSettings},
         {"post", cmdPost},     {"delete", cmdDelete}, {"generate", cmdGenerate}, {"user", cmdUser},
         {"report", cmdReport}, {"code", cmdCode},     {"barcode", cmdBarcode},
-        {"label", cmdLabel},   {"audit", cmdAudit},
+        {"label", cmdLabel},   {"audit", cmdAudit},   {"backup", cmdBackup},     {"restore", cmdRestore},
     };
     for (const auto &c : commands) {
         if (cmd != QLatin1String(c.name))

@@ -114,6 +114,8 @@ const QVector<CliCommandRights> &cliCommandRights()
         {"tables", "", {}},
         // Every field of every table, as a backup copies them.
         {"dump", "", {Backup}},
+        {"backup", "", {Backup}},
+        {"restore", "", {Restore}},
         {"settings", "", {Constants}},
         {"user", "", {Users}},
         {"post", "", {}},

@@ -82,6 +82,16 @@ bool TableBuilder::drop(const QString &table, QString *error)
     return true;
 }
 
+bool TableBuilder::dropIndexes(const TableDef &def, QString *error)
+{
+    for (const IndexDef &idx : def.indexes)
+        if (!m_db.exec(QStringLiteral("DROP INDEX IF EXISTS %1").arg(m_db.quote(def.name + QLatin1Char('_') + idx.name)),
+                       error))
+            return false;
+    m_db.forgetTable(def.name);
+    return true;
+}
+
 bool TableBuilder::copyExpressions(const TableDef &def, const QStringList &fieldMap, QStringList *targets,
                                    QStringList *sources, QString *error)
 {

@@ -23,6 +23,10 @@ public:
     // fieldMap: one "NewName=StoredName" line per kept field.
     bool restructure(const TableDef &def, const QStringList &fieldMap, QString *error);
     bool drop(const QString &table, QString *error);
+    // A table's indexes away and back, in the caller's transaction: many
+    // rows go in faster without them and the indexes build sorted after.
+    bool dropIndexes(const TableDef &def, QString *error);
+    bool createIndexes(const TableDef &def, QString *error) { return createIndexesSql(def, error); }
 
 private:
     bool ensureDictionaryTable(QString *error);

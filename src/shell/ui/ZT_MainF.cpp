@@ -8,7 +8,9 @@
 #include "UsersF.h"
 #include "accounts/ui/AccCardF.h"
 #include "products/ui/ProductCardF.h"
+#include "admin/Backup.h"
 #include "admin/ui/AuditLogF.h"
+#include "admin/ui/BackupF.h"
 #include "reports/ui/AccStateF.h"
 #include "reports/ui/TrialBalanceF.h"
 #include "reports/ui/JournalReportsF.h"
@@ -36,6 +38,7 @@
 #include <QMenuBar>
 #include <QSettings>
 #include <QShortcut>
+#include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
@@ -104,6 +107,13 @@ TZT_MainF::TZT_MainF(Shell &shell, QWidget *parent)
     // The quick bar stands at the left, on the right when the window reads right-to-left.
     addToolBar(m_shell.arabic() ? Qt::RightToolBarArea : Qt::LeftToolBarArea, m_quickBar);
 
+    // The fourth panel shows the progress of long work (backups).
+    for (int i = 1; i <= 4; ++i) {
+        auto *panel = new QLabel(this);
+        panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        statusBar()->addWidget(panel, i == 4 ? 1 : 0);
+    }
+
     buildKeys();
     showAlwaysOnly();
     registerAccountWindows(m_shell);
@@ -135,6 +145,8 @@ bool TZT_MainF::isBuilt(MainCmd id)
     case MainCmd::About:
     case MainCmd::AccountCard:
     case MainCmd::AuditLog:
+    case MainCmd::Backup:
+    case MainCmd::Restore:
     case MainCmd::ProductCard:
     case MainCmd::ChartOfAccount:
     case MainCmd::Entry:
@@ -366,11 +378,24 @@ void TZT_MainF::showEvent(QShowEvent *event)
     });
 }
 
-bool TZT_MainF::openDatabase()
+bool TZT_MainF::openDatabase(bool withDailyBackup)
 {
     DataFolder::Options options;
     options.programFolder = m_shell.programFolder;
     options.processEvents = [] { QCoreApplication::processEvents(); };
+    if (withDailyBackup)
+        options.dailyBackup = [this](const QString &path) {
+            auto *panel = statusBar()->findChild<QLabel *>(QStringLiteral("StatusPanel4"));
+            const bool ok = DailyBackup(m_shell.prompt(), m_shell.programFolder, path, m_shell.books.today(), nullptr,
+                                        [this, panel](int percent) {
+                                            panel->setText(t(QLatin1String(kBackupStatusText)) + QLatin1Char(' ')
+                                                           + QString::number(percent) + QLatin1Char('%'));
+                                            QCoreApplication::processEvents();
+                                            return true;
+                                        });
+            panel->clear();
+            return ok;
+        };
     QString error;
     if (!m_shell.database.isValid() || !m_shell.books.open(m_shell.database.dataPath(), options, &error)) {
         if (m_splash)
@@ -384,10 +409,10 @@ bool TZT_MainF::openDatabase()
     return true;
 }
 
-void TZT_MainF::afterLogin()
+void TZT_MainF::afterLogin(bool withDailyPrompts)
 {
     QString error;
-    if (!m_shell.books.loadSettings(true, &error) && !error.isEmpty())
+    if (!m_shell.books.loadSettings(withDailyPrompts, &error) && !error.isEmpty())
         m_shell.prompt().error(error);
     applyRights(); // after the settings: the side bar follows "Disable Gold Accounting"
     updateCaption();
@@ -449,6 +474,26 @@ bool TZT_MainF::selectDatabase()
     return true;
 }
 
+bool TZT_MainF::restoreBooks(const std::function<bool()> &restore, QWidget *keep)
+{
+    m_usersUnlocked = false;
+    closeOtherWindows(keep);
+    m_shell.books.close();
+    m_shell.books.clearUser();
+    showAlwaysOnly();
+    const bool restored = restore();
+    if (keep)
+        keep->close();
+    // A failed restore left the folder as it was: it opens again either way.
+    if (!openDatabase(false) || !TLoginF::run(m_shell, 1)) {
+        showAlwaysOnly();
+        updateCaption();
+        return restored;
+    }
+    afterLogin(false);
+    return restored;
+}
+
 void TZT_MainF::runCommand(MainCmd id)
 {
     switch (id) {
@@ -483,6 +528,13 @@ void TZT_MainF::runCommand(MainCmd id)
         return;
     case MainCmd::AuditLog:
         TAuditLogF::open(m_shell);
+        return;
+    case MainCmd::Backup:
+        TBackupF::open(m_shell, TBackupF::Mode::Backup);
+        return;
+    case MainCmd::Restore:
+        if (TBackupF *w = TBackupF::open(m_shell, TBackupF::Mode::Restore))
+            w->setRestoreRunner([this, w](const std::function<bool()> &restore) { return restoreBooks(restore, w); });
         return;
     case MainCmd::Entry:
         TEntryF::openEntry(m_shell);
@@ -594,11 +646,11 @@ bool TZT_MainF::showDictionary()
     return true;
 }
 
-void TZT_MainF::closeOtherWindows()
+void TZT_MainF::closeOtherWindows(QWidget *keep)
 {
     const auto windows = findChildren<QDialog *>(Qt::FindDirectChildrenOnly);
     for (QDialog *w : windows)
-        if (w->isVisible() && w != m_splash)
+        if (w->isVisible() && w != m_splash && w != keep)
             w->close(); // a window that refuses stays; closing goes on
 }
 

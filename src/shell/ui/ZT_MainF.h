@@ -7,6 +7,8 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <functional>
+
 class QLabel;
 class QMenu;
 class QToolBar;
@@ -56,6 +58,11 @@ public:
     // Shift+Alt+F10: the dictionary editor, for users who may edit constants.
     bool showDictionary();
 
+    // "Restore...": runs `restore` with the books closed and every other
+    // window but `keep` closed, then reopens the folder (without the daily
+    // backup) and asks for one login.
+    bool restoreBooks(const std::function<bool()> &restore, QWidget *keep);
+
     // Command visibility from the books' user (after a login) or only the
     // always-present commands.
     void applyRights();
@@ -70,9 +77,9 @@ private:
     void showCommands(const QVector<MainCmd> &visible);
     void buildSideBar();
     void buildKeys();
-    bool openDatabase();
-    void afterLogin();
-    void closeOtherWindows();
+    bool openDatabase(bool withDailyBackup = true);
+    void afterLogin(bool withDailyPrompts = true);
+    void closeOtherWindows(QWidget *keep = nullptr);
     void updateCaption();
     QIcon commandIcon(MainCmd id) const;
     QString t(const QString &text) const { return m_shell.tr(text); }
