@@ -4,6 +4,7 @@
 #include "accounts/ui/PayKindF.h"
 #include "accounts/ui/ProdEdit.h"
 #include "posting/Entries.h"
+#include "posting/OpenDocument.h"
 #include "posting/Payment.h"
 #include "posting/Posting.h"
 #include "shell/ui/WorkBitBtn.h"
@@ -96,6 +97,17 @@ TEST_P(PaymentWindowsTest, PaymentWindowAddsNumbersPerKindAndNavigatesWithinIt)
     ASSERT_TRUE(ReadPayment(m_books, FindPayment(m_books, 0, 1), &p));
     EXPECT_EQ(p.EntryNum, entry);
     EXPECT_DOUBLE_EQ(read(supplier).cbCash, 100);
+
+    // "Ori&gin" of the payment's entry, and report rows, open it in a window of its own.
+    registerPaymentWindow(m_shell);
+    ASSERT_TRUE(OpenDocument(m_books, int(DocumentKind::Payment), p.Seq));
+    TPayKindF *opened = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *pf = qobject_cast<TPayKindF *>(w); pf && pf != &f && pf->isVisible())
+            opened = pf;
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(opened->loaded().Seq, p.Seq);
+    opened->close();
 
     // Ctrl+1 in the description appends the fixed text.
     f.descriptionEdit()->setText(QStringLiteral("x "));
