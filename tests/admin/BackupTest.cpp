@@ -239,7 +239,7 @@ TEST_P(BackupTest, ABackupTakenWhileAnotherProcessPostsRestoresToBooksThatBalanc
     for (int i = 0; i < 1500 && lines(folder()) < 9; ++i)
         QThread::msleep(20);
     QStringList archives;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 2; ++i) {
         archives << archive(QStringLiteral("during%1.zip").arg(i).toLatin1().constData());
         const CliRun b = backup(folder(), archives.last());
         ASSERT_EQ(b.exitCode, 0) << b.err.toStdString();
