@@ -59,16 +59,15 @@ struct Result {
     ~Result() { PQclear(r); }
 };
 
-// The rest of a COPY's results; false with the server's message on an error.
-bool finishCopy(PGconn *pg, QString *error)
+// The rest of a COPY's results; the first failure stays in *failure.
+bool finishCopy(PGconn *pg, QString *failure)
 {
-    bool ok = true;
     while (PGresult *r = PQgetResult(pg)) {
-        if (PQresultStatus(r) != PGRES_COMMAND_OK && ok)
-            ok = failWith(error, QString::fromUtf8(PQresultErrorMessage(r)).trimmed());
+        if (PQresultStatus(r) != PGRES_COMMAND_OK && failure->isEmpty())
+            *failure = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
         PQclear(r);
     }
-    return ok;
+    return failure->isEmpty();
 }
 
 int hexValue(char c)
@@ -294,10 +293,7 @@ bool fromServer(Database &from, const TableDef &def, Database &to, const std::fu
     }
     if (len == -2 && failure.isEmpty())
         failure = QString::fromUtf8(PQerrorMessage(pg)).trimmed();
-    QString finished;
-    if (!finishCopy(pg, &finished) && failure.isEmpty())
-        failure = finished;
-    if (!failure.isEmpty())
+    if (!finishCopy(pg, &failure))
         return failWith(error, failure);
     to.touch(def.name);
     return !stopped && (!progress || progress(*rows));
@@ -364,10 +360,7 @@ bool toServer(Database &from, const TableDef &fromDef, Database &to, const Table
     const QByteArray why = failure.toUtf8();
     if (PQputCopyEnd(pg, failure.isEmpty() ? nullptr : why.constData()) != 1 && failure.isEmpty())
         failure = QString::fromUtf8(PQerrorMessage(pg)).trimmed();
-    QString finished;
-    if (!finishCopy(pg, &finished) && failure.isEmpty())
-        failure = finished;
-    if (!failure.isEmpty())
+    if (!finishCopy(pg, &failure))
         return failWith(error, failure);
     to.touch(toDef.name);
     return !progress || progress(*rows);

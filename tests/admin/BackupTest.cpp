@@ -444,8 +444,9 @@ TEST_P(BackupTest, TheDailyBackupIsWrittenOncePerDay)
     RestoreSource kept;
     ASSERT_TRUE(kept.open(prompt, first, {}));
     for (const auto &t : kept.manifest().tables) {
-        if (t.name == QLatin1String("FileEnt"))
+        if (t.name == QLatin1String("FileEnt")) {
             EXPECT_EQ(t.rows, 3) << "the first archive was not replaced";
+        }
     }
 
     // A folder with no tables yet has nothing to keep.
