@@ -91,6 +91,10 @@ void FillInvoiceList(Books &books, const InvoiceListCriteria &c, TNordaRep *rep)
     const ConstantsBlock &block = books.settings().block;
     const double reportRate = c.currency == kInvoiceCurrency ? 1 : block.currencyRate(c.currency);
     QHash<int, QString> accounts;
+    QHash<int, int> decimals;
+    const QString fAcc = QStringLiteral("AccSeq"), fCur = QStringLiteral("Cur"), fNet = QStringLiteral("Net"),
+                  fRate = QStringLiteral("Rate"), fNum = QStringLiteral("Num"), fDate = QStringLiteral("Date"),
+                  fName = QStringLiteral("AccName"), fRemarks = QStringLiteral("Remarks"), fSeq = QStringLiteral("Seq");
     Cursor cur(books.db(), kHeads, c.byNumber ? QStringLiteral("RepNumIdx") : QStringLiteral("RepDateIdx"));
     if (!cur.open())
         return;
@@ -105,29 +109,37 @@ void FillInvoiceList(Books &books, const InvoiceListCriteria &c, TNordaRep *rep)
             continue;
         const QString kindName = books.tr(InvoiceKindName(k));
         for (bool on = cur.first(); on && !rep->Stopped(); on = cur.next()) {
-            const TInvHeadRec h = invoiceHeadFromCursor(cur);
-            if (c.account != 0 && h.AccSeq != c.account)
+            // The row's fields only: a whole header costs a third of the fill.
+            const int accSeq = cur.asInt(fAcc);
+            if (c.account != 0 && accSeq != c.account)
                 continue;
-            auto it = accounts.find(h.AccSeq);
+            auto it = accounts.find(accSeq);
             if (it == accounts.end()) {
                 TAccRec acc;
                 QString name;
-                if (h.AccSeq != 0 && ReadAccount(books, h.AccSeq, &acc))
+                if (accSeq != 0 && ReadAccount(books, accSeq, &acc))
                     name = acc.Name.isEmpty() ? acc.Name2 : acc.Name;
-                it = accounts.insert(h.AccSeq, name);
+                it = accounts.insert(accSeq, name);
             }
-            const double amount = c.currency == kInvoiceCurrency ? h.Net : SafeDivide(reportRate, h.Net * h.Rate);
-            const int decimals = CurrencyDecimals(books, h.Cur);
-            QStringList cells{QString::number(h.Num),
-                              dayText(dateOf(h.Date)),
-                              kindName,
-                              *it,
-                              h.AccName,
-                              locale.toString(amount == 0 ? 0.0 : amount, 'f', decimals),
-                              h.Remarks,
-                              block.currencyName(h.Cur)};
-            rep->AddLine(cells.join(QLatin1Char('\t')) + QChar(TNordaRep::kHiddenDataSeparator)
-                         + QString::number(h.Seq));
+            const int invCur = cur.asInt(fCur);
+            auto dec = decimals.find(invCur);
+            if (dec == decimals.end())
+                dec = decimals.insert(invCur, CurrencyDecimals(books, invCur));
+            const double net = cur.asDouble(fNet);
+            const double amount = c.currency == kInvoiceCurrency ? net : SafeDivide(reportRate, net * cur.asDouble(fRate));
+            const QString cells[] = {QString::number(cur.asInt(fNum)),
+                                     dayText(dateOf(cur.asDouble(fDate))),
+                                     kindName,
+                                     *it,
+                                     cur.asString(fName),
+                                     locale.toString(amount == 0 ? 0.0 : amount, 'f', *dec),
+                                     cur.asString(fRemarks),
+                                     block.currencyName(invCur)};
+            QString text;
+            for (const QString &cell : cells)
+                text += cell + QLatin1Char('\t');
+            text.chop(1);
+            rep->AddLine(text + QChar(TNordaRep::kHiddenDataSeparator) + QString::number(cur.asInt(fSeq)));
             if (++sinceFlush >= kBatch) {
                 rep->flushLines();
                 sinceFlush = 0;

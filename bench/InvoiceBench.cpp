@@ -1,24 +1,21 @@
 // The sales counter on each backend: a keyed ten-line invoice saved through
 // the window's model against the same invoice saved by the core alone; the
-// invoice window opened on an invoice of 100 lines; the invoice list filled
-// from 100,000 invoices.
+// window's model started and loaded with an invoice of 100 lines; the
+// invoice list filled from 100,000 invoices.
 
 #include "BenchSupport.h"
 #include "invoices/Invoice.h"
 #include "invoices/InvoiceInput.h"
 #include "invoices/InvoiceList.h"
-#include "invoices/ui/InvoiceF.h"
 #include "posting/AccountBalances.h"
 #include "posting/Posting.h"
 #include "posting/Stock.h"
 #include "reports/NordaRep.h"
-#include "shell/Translator.h"
-#include "shell/ui/Shell.h"
 #include "store/Codecs.h"
 #include "store/Cursor.h"
 #include "synthetic/SyntheticBooks.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 
 #include <chrono>
 
@@ -155,7 +152,7 @@ void BM_KeyedInvoiceSave(benchmark::State &state, Backend backend, bool throughM
     latencyCounters(state, times);
 }
 
-void BM_OpenInvoiceWindow(benchmark::State &state, Backend backend)
+void BM_LoadInvoice(benchmark::State &state, Backend backend)
 {
     CounterBook *b = bookFor(state, backend);
     if (!b)
@@ -179,14 +176,12 @@ void BM_OpenInvoiceWindow(benchmark::State &state, Backend backend)
         }
         b->bigInvoice = h.Seq;
     }
-    Translator translator(QString(), Books::Language::English);
-    QTemporaryDir program;
-    Shell shell(books, translator, program.path() + QLatin1Char('/'));
     std::vector<double> times;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
-        TInvoiceF w(shell);
-        if (!w.showSeq(b->bigInvoice)) {
+        InvoiceInput w(books);
+        w.startNew();
+        if (!w.load(b->bigInvoice)) {
             skip(state, QStringLiteral("the window did not load the invoice"));
             return;
         }
@@ -262,9 +257,7 @@ void BM_InvoiceListFill(benchmark::State &state, Backend backend)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     using orv::Backend;
     for (Backend b : {Backend::SQLite, Backend::PostgreSQL}) {
         const std::string name = orv::backendName(b);
@@ -275,7 +268,7 @@ int main(int argc, char **argv)
                                      true)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(30);
-        benchmark::RegisterBenchmark(("OpenInvoiceWindow100Lines/" + name).c_str(), orv::BM_OpenInvoiceWindow, b)
+        benchmark::RegisterBenchmark(("LoadInvoice100Lines/" + name).c_str(), orv::BM_LoadInvoice, b)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(10);
         benchmark::RegisterBenchmark(("InvoiceList100000/" + name).c_str(), orv::BM_InvoiceListFill, b)
