@@ -6,7 +6,6 @@
 #include "reports/ui/NordaRepF.h"
 #include "shell/Rights.h"
 #include "shell/ui/FormStyle.h"
-#include "shell/ui/WorkBitBtn.h"
 #include "store/ConstantsBlock.h"
 
 #include <QCheckBox>
@@ -121,21 +120,7 @@ TInvoicesReportF::TInvoicesReportF(Shell &shell, QWidget *parent)
     checks->addStretch();
     root->addLayout(checks);
 
-    QHBoxLayout *buttons = nullptr;
-    QFrame *bar = newButtonBar(&buttons);
-    auto *displayB = new TWorkBitBtn(TWorkBtnType::btCustom, bar);
-    displayB->setObjectName(QStringLiteral("DisplayB"));
-    displayB->setText(QStringLiteral("&Display"));
-    displayB->setDefault(true);
-    auto *cancelB = new TWorkBitBtn(TWorkBtnType::btCustom, bar);
-    cancelB->setObjectName(QStringLiteral("CancelB"));
-    cancelB->setText(QStringLiteral("Cancel"));
-    buttons->addStretch(1);
-    buttons->addWidget(displayB);
-    buttons->addWidget(cancelB);
-    root->addWidget(bar);
-    connect(displayB, &QPushButton::clicked, this, [this] { display(); });
-    connect(cancelB, &QPushButton::clicked, this, &QDialog::close);
+    root->addWidget(newDisplayBar([this] { display(); }));
     connect(m_byNum, &QRadioButton::toggled, this, [this] { followSort(); });
 
     m_reportF = new TNordaRepF(shell, m_rep, this);

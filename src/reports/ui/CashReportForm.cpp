@@ -8,7 +8,6 @@
 #include "posting/OpenDocument.h"
 #include "posting/AccountBalances.h"
 #include "reports/StatementDocument.h"
-#include "shell/ui/WorkBitBtn.h"
 
 #include <QBoxLayout>
 #include <QMenu>
