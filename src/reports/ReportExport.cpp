@@ -63,7 +63,6 @@ QVector<QStringList> exportRows(const TNordaRep &rep, const TitleTranslator &tr)
 bool exportXlsx(const TNordaRep &rep, const QString &file, const TitleTranslator &tr, QString *error)
 {
     const QVector<int> cols = rep.visibleColumnsLogical();
-    const QVector<QStringList> rows = exportRows(rep, tr);
     // Written beside the target and renamed, so a failed export never
     // leaves half a file under the user's name.
     const QFileInfo target(file);
@@ -74,7 +73,13 @@ bool exportXlsx(const TNordaRep &rep, const QString &file, const TitleTranslator
         return false;
     }
     const QByteArray tmpName = QFile::encodeName(tmp.filePath(QStringLiteral("report.xlsx")));
-    lxw_workbook *wb = workbook_new(tmpName.constData());
+    const QByteArray tmpDir = QFile::encodeName(tmp.path());
+    // Constant memory: each row goes to a temporary file as it is written,
+    // so a report of any length needs the memory of one row.
+    lxw_workbook_options options = {};
+    options.constant_memory = LXW_TRUE;
+    options.tmpdir = const_cast<char *>(tmpDir.constData());
+    lxw_workbook *wb = workbook_new_opt(tmpName.constData(), &options);
     if (!wb) {
         if (error)
             *error = QStringLiteral("Cannot create the spreadsheet");
@@ -101,23 +106,35 @@ bool exportXlsx(const TNordaRep &rep, const QString &file, const TitleTranslator
             worksheet_write_string(ws, r, 0, u.constData(), titleFmt);
         ++r;
     }
-    for (int i = 0; i < rows.size(); ++i, ++r) {
-        const QStringList &row = rows[i];
-        const bool band = i > 0 && rep.lines()[i - 1].Kind == lkBand;
-        for (int c = 0; c < row.size(); ++c) {
-            const QString &cell = row[c];
+    QVector<bool> numeric(width, false);
+    for (int c = 0; c < int(cols.size()); ++c) {
+        const QByteArray u = translated(tr, rep.col(cols[c]).Title).toUtf8();
+        if (!u.isEmpty())
+            worksheet_write_string(ws, r, lxw_col_t(c), u.constData(), headFmt);
+        chars[c] = int(QString::fromUtf8(u).size());
+        numeric[c] = isNumericColumn(rep.col(cols[c]));
+    }
+    ++r;
+    for (const TLine &line : rep.lines()) {
+        if (line.Kind == lkBand) {
+            if (!line.Text.isEmpty())
+                worksheet_write_string(ws, r++, 0, line.Text.toUtf8().constData(), nullptr);
+            else
+                ++r;
+            continue;
+        }
+        for (int c = 0; c < int(cols.size()); ++c) {
+            const QString cell = rep.shownCell(line, cols[c]);
             if (cell.isEmpty())
                 continue;
-            if (!band)
-                chars[c] = std::max(chars[c], int(cell.size()));
+            chars[c] = std::max(chars[c], int(cell.size()));
             double num = 0;
-            if (i > 0 && !band && isNumericColumn(rep.col(cols[c])) && parseReportNumber(cell, &num)) {
+            if (numeric[c] && parseReportNumber(cell, &num))
                 worksheet_write_number(ws, r, lxw_col_t(c), num, nullptr);
-            } else {
-                const QByteArray u = cell.toUtf8();
-                worksheet_write_string(ws, r, lxw_col_t(c), u.constData(), i == 0 ? headFmt : nullptr);
-            }
+            else
+                worksheet_write_string(ws, r, lxw_col_t(c), cell.toUtf8().constData(), nullptr);
         }
+        ++r;
     }
     for (int c = 0; c < width; ++c)
         worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), std::clamp(chars[c] * 1.2 + 2, 6.0, 80.0), nullptr);

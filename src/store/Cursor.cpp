@@ -72,14 +72,17 @@ bool Cursor::open()
         return fail(QStringLiteral("The table %1 is missing").arg(m_def.name));
     resolveOrder();
     m_state = State::Browse;
-    first();
+    m_rows.clear();
+    m_pos = -1;
+    m_eof = m_bof = true;
+    m_pendingFirst = true;
     return true;
 }
 
 void Cursor::close()
 {
-    m_queries.clear();
     m_state = State::Inactive;
+    m_pendingFirst = false;
     m_rows.clear();
     m_pos = -1;
     m_eof = m_bof = true;
@@ -94,7 +97,6 @@ bool Cursor::setIndexName(const QString &index)
     const QVariantList rk = had ? rowKeyOf(m_rows[m_pos]) : QVariantList();
     m_index = *i;
     resolveOrder();
-    m_queries.clear();
     if (!isOpen())
         return true;
     if (!had)
@@ -120,7 +122,7 @@ Cursor::Where Cursor::baseWhere() const
     return w;
 }
 
-bool Cursor::fetch(Dir dir, const Where &extra, int limit, QVector<Row> *out)
+bool Cursor::fetch(Dir dir, const Where &extra, int limit, QVector<Row> *out, bool *complete)
 {
     out->clear();
     Where cont; // after the last row of a batch that was filtered out whole
@@ -131,18 +133,25 @@ bool Cursor::fetch(Dir dir, const Where &extra, int limit, QVector<Row> *out)
         QSqlQuery *q = prepared(m_sql.select(where, dir == Dir::Backward, limit));
         if (!q || !run(q, where.binds))
             return false;
-        int raw = 0;
-        Row last;
-        while (q->next()) {
-            Row row = readRow(*q);
-            ++raw;
-            if (!m_filter || m_filter(row))
-                out->append(row);
-            last = std::move(row);
-        }
+        // The statement is shared: read it to the end before a filter can
+        // run other queries.
+        QVector<Row> rows;
+        while (q->next())
+            rows.append(readRow(*q));
         q->finish();
-        if (!out->isEmpty() || raw < limit || !m_filter)
+        const int raw = int(rows.size());
+        if (complete)
+            *complete = raw < limit;
+        if (!m_filter) {
+            *out = std::move(rows);
             return true;
+        }
+        for (const Row &row : std::as_const(rows))
+            if (m_filter(row))
+                out->append(row);
+        if (!out->isEmpty() || raw < limit)
+            return true;
+        const Row last = rows.last();
         // Every row of a full batch was filtered out: go on after it.
         cont = compareKey(keyOf(last), m_sql.order(), dir == Dir::Forward ? ">" : "<", dir == Dir::Forward ? "<" : ">");
     }
@@ -151,39 +160,51 @@ bool Cursor::fetch(Dir dir, const Where &extra, int limit, QVector<Row> *out)
 bool Cursor::standFrom(Dir dir, const Where &extra)
 {
     QVector<Row> batch;
-    if (!fetch(dir, extra, kFirstBatch, &batch) || batch.isEmpty())
+    bool complete = false;
+    if (!fetch(dir, extra, kFirstBatch, &batch, &complete) || batch.isEmpty())
         return false;
     m_batch = kFirstBatch * 4;
+    m_forwardComplete = dir == Dir::Forward ? complete : true;
     if (dir == Dir::Backward)
         std::reverse(batch.begin(), batch.end());
     m_rows = std::move(batch);
     m_pos = dir == Dir::Forward ? 0 : int(m_rows.size()) - 1;
-    m_seenGeneration = m_db.generation(m_def.name);
+    markFresh();
     m_eof = m_bof = false;
     return true;
 }
 
-// Statements are prepared once per cursor and shape, then only bound.
+bool Cursor::current() const
+{
+    return m_db.inTransaction() && m_freshTransaction == m_db.transactionSerial()
+        && m_seenGeneration == m_db.generation(m_def.name);
+}
+
+void Cursor::markFresh()
+{
+    m_pendingFirst = false;
+    m_seenGeneration = m_db.generation(m_def.name);
+    m_freshTransaction = m_db.inTransaction() ? m_db.transactionSerial() : 0;
+}
+
 QSqlQuery *Cursor::prepared(const QString &sql)
 {
-    auto it = m_queries.find(sql);
-    if (it == m_queries.end()) {
-        auto q = std::make_unique<QSqlQuery>(m_db.sql());
-        q->setForwardOnly(true);
-        if (!q->prepare(sql)) {
-            fail(q->lastError().text());
-            return nullptr;
-        }
-        it = m_queries.emplace(sql, std::move(q)).first;
-    }
-    return it->second.get();
+    QString error;
+    QSqlQuery *q = m_db.prepared(sql, &error);
+    if (!q)
+        fail(error);
+    return q;
 }
 
 bool Cursor::run(QSqlQuery *q, const QVariantList &binds)
 {
     for (int i = 0; i < binds.size(); ++i)
         q->bindValue(i, binds[i]);
-    return q->exec() || fail(q->lastError().text());
+    if (q->exec())
+        return true;
+    fail(q->lastError().text());
+    q->finish();
+    return false;
 }
 
 Cursor::Row Cursor::readRow(const QSqlQuery &q) const
@@ -248,6 +269,7 @@ void Cursor::syncWithMaster()
         return;
     m_masterEmpty = empty;
     m_masterValues = vals;
+    m_pendingFirst = false;
     if (!standFrom(Dir::Forward, {})) {
         m_rows.clear();
         m_pos = -1;
@@ -260,6 +282,7 @@ void Cursor::syncWithMaster()
 
 bool Cursor::ensureFresh()
 {
+    settle();
     syncWithMaster();
     if (m_db.generation(m_def.name) == m_seenGeneration || !hasRecord())
         return true;
@@ -278,7 +301,8 @@ bool Cursor::reposition(const Bookmark &mark, bool exactOnly)
 {
     QVector<Row> batch;
     const Where at = compareKey(mark, m_sql.order(), ">=", "<=");
-    if (!fetch(Dir::Forward, at, kFirstBatch, &batch))
+    bool complete = false;
+    if (!fetch(Dir::Forward, at, kFirstBatch, &batch, &complete))
         return false;
     const bool exact = !batch.isEmpty() && keyOf(batch.first()) == mark;
     if (exactOnly && !exact)
@@ -299,7 +323,8 @@ bool Cursor::reposition(const Bookmark &mark, bool exactOnly)
     m_rows = std::move(batch);
     m_pos = 0;
     m_batch = kFirstBatch * 4;
-    m_seenGeneration = m_db.generation(m_def.name);
+    m_forwardComplete = complete;
+    markFresh();
     m_eof = m_bof = false;
     afterMove();
     return exact;
@@ -309,6 +334,7 @@ bool Cursor::first()
 {
     if (!isOpen())
         return fail(QStringLiteral("The cursor is not open"));
+    m_pendingFirst = false;
     if (m_master) {
         const bool empty = !m_master->hasRecord();
         m_masterEmpty = empty;
@@ -332,6 +358,7 @@ bool Cursor::last()
 {
     if (!isOpen())
         return fail(QStringLiteral("The cursor is not open"));
+    m_pendingFirst = false;
     syncWithMaster();
     const bool ok = standFrom(Dir::Backward, {});
     if (!ok) {
@@ -359,14 +386,20 @@ bool Cursor::next()
         afterMove();
         return true;
     }
+    if (m_forwardComplete && current()) {
+        m_eof = true;
+        return false;
+    }
     QVector<Row> batch;
-    if (!fetch(Dir::Forward, compareKey(keyOf(m_rows[m_pos]), m_sql.order(), ">", "<"), m_batch, &batch)
+    bool complete = false;
+    if (!fetch(Dir::Forward, compareKey(keyOf(m_rows[m_pos]), m_sql.order(), ">", "<"), m_batch, &batch, &complete)
         || batch.isEmpty()) {
         m_eof = true;
         return false;
     }
     m_batch = std::min(m_batch * 4, kMaxBatch);
     m_rows = std::move(batch);
+    m_forwardComplete = complete;
     m_pos = 0;
     m_bof = false;
     afterMove();
@@ -397,6 +430,7 @@ bool Cursor::prior()
     m_batch = std::min(m_batch * 4, kMaxBatch);
     std::reverse(batch.begin(), batch.end());
     m_rows = std::move(batch);
+    m_forwardComplete = false;
     m_pos = int(m_rows.size()) - 1;
     m_eof = false;
     afterMove();
@@ -433,13 +467,28 @@ bool Cursor::findKey(const QVariantList &values)
     if (!isOpen() || values.isEmpty())
         return false;
     syncWithMaster();
+    // Saves look up the row they have just read or written again and again:
+    // a whole unique key naming the current, current row needs no query.
+    if (m_state == State::Browse && !m_pendingFirst && m_pos >= 0 && m_pos < m_rows.size()
+        && values.size() == m_sql.order().size() && !m_filter && current()) {
+        const Bookmark here = keyOf(m_rows[m_pos]);
+        bool same = true;
+        for (int i = 0; same && i < values.size(); ++i)
+            same = here[i].typeId() == values[i].typeId() ? here[i] == values[i]
+                                                          : here[i].toString() == values[i].toString();
+        if (same) {
+            afterMove();
+            return true;
+        }
+    }
     QVector<Row> batch;
     if (!fetch(Dir::Forward, m_sql.equal(values, m_sql.order()), 1, &batch) || batch.isEmpty())
         return false;
     m_rows = std::move(batch);
     m_pos = 0;
     m_batch = kFirstBatch;
-    m_seenGeneration = m_db.generation(m_def.name);
+    m_forwardComplete = false;
+    markFresh();
     m_eof = m_bof = false;
     afterMove();
     return true;
@@ -469,14 +518,32 @@ bool Cursor::setRange(const QVariantList &start, const QVariantList &end)
 
 bool Cursor::cancelRange()
 {
+    if (!isOpen()) {
+        m_rangeActive = false;
+        m_rangeStart.clear();
+        m_rangeEnd.clear();
+        return false;
+    }
+    ensureFresh();
     const bool had = hasRecord();
-    const Bookmark mark = had ? keyOf(m_rows[m_pos]) : Bookmark();
     m_rangeActive = false;
     m_rangeStart.clear();
     m_rangeEnd.clear();
-    if (!isOpen())
+    if (!had) {
+        // Read when something asks where the cursor stands.
+        m_rows.clear();
+        m_pos = -1;
+        m_eof = m_bof = true;
+        m_pendingFirst = true;
         return false;
-    return had ? reposition(mark, false) : first();
+    }
+    // Still on the same record; its neighbours outside the old range are read
+    // when the cursor moves.
+    m_rows = {m_rows[m_pos]};
+    m_pos = 0;
+    m_forwardComplete = false;
+    m_eof = m_bof = false;
+    return true;
 }
 
 bool Cursor::locate(const QString &field, const QVariant &value)
@@ -491,6 +558,7 @@ bool Cursor::locate(const QString &field, const QVariant &value)
         return false;
     // Later rows of the batch need not match: keep only the found one.
     m_rows.resize(1);
+    m_forwardComplete = false;
     afterMove();
     return true;
 }
@@ -611,11 +679,19 @@ bool Cursor::edit()
         return true;
     if (m_state != State::Browse || !hasRecord())
         return fail(QStringLiteral("No current record of %1 to edit").arg(m_def.name));
-    bool found = false;
-    const Row fresh = readByRowKey(rowKeyOf(m_rows[m_pos]), &found);
-    if (!found)
-        return fail(QStringLiteral("The record of %1 was deleted by another user").arg(m_def.name));
-    m_rows[m_pos] = fresh;
+    // Inside a write transaction no other writer can commit (SQLite's write
+    // lock, the server's per-folder lock): a row read under it, with no write
+    // to its table since, is the stored row.
+    const bool current = m_db.inTransaction() && m_freshTransaction == m_db.transactionSerial()
+        && m_seenGeneration == m_db.generation(m_def.name);
+    if (!current) {
+        bool found = false;
+        const Row fresh = readByRowKey(rowKeyOf(m_rows[m_pos]), &found);
+        if (!found)
+            return fail(QStringLiteral("The record of %1 was deleted by another user").arg(m_def.name));
+        m_rows[m_pos] = fresh;
+    }
+    const Row &fresh = m_rows[m_pos];
     m_buffer = fresh;
     m_editRowKey = rowKeyOf(fresh);
     m_dirty.clear();
@@ -661,8 +737,24 @@ bool Cursor::post()
     m_buffer.clear();
     m_dirty.clear();
     m_db.touch(m_def.name);
-    reposition(keyOf(saved), false);
+    if (!m_filter && !m_rangeActive && !m_master)
+        standOnSaved(saved);
+    else
+        reposition(keyOf(saved), false); // it may not be among the rows seen
     return true;
+}
+
+// The row just written is the stored row: stand on it without reading it
+// back; the rows around it are read when the cursor moves.
+void Cursor::standOnSaved(const Row &saved)
+{
+    m_rows = {saved};
+    m_pos = 0;
+    m_batch = kFirstBatch * 4;
+    m_forwardComplete = false;
+    markFresh();
+    m_eof = m_bof = false;
+    afterMove();
 }
 
 bool Cursor::insertRow()
@@ -717,9 +809,10 @@ bool Cursor::updateRow()
         return false;
     if (!run(q, binds))
         return fail(QStringLiteral("Cannot save the record of %1: %2").arg(m_def.name, m_error));
-    if (q->numRowsAffected() == 0)
-        return fail(QStringLiteral("The record of %1 was deleted by another user").arg(m_def.name));
+    const bool gone = q->numRowsAffected() == 0;
     q->finish();
+    if (gone)
+        return fail(QStringLiteral("The record of %1 was deleted by another user").arg(m_def.name));
     return true;
 }
 
@@ -732,20 +825,18 @@ bool Cursor::remove()
         return fail(QStringLiteral("No current record of %1 to delete").arg(m_def.name));
     const Row row = m_rows[m_pos];
     const KeysetSql::Where key = m_sql.rowKeyEquals(rowKeyOf(row));
-    QSqlQuery q(m_db.sql());
-    q.prepare(m_sql.remove());
-    for (const QVariant &b : key.binds)
-        q.addBindValue(b);
-    if (!q.exec())
-        return fail(QStringLiteral("Cannot delete the record of %1: %2").arg(m_def.name, q.lastError().text()));
-    q.finish();
+    QSqlQuery *q = prepared(m_sql.remove());
+    if (!q || !run(q, key.binds))
+        return fail(QStringLiteral("Cannot delete the record of %1: %2").arg(m_def.name, m_error));
+    q->finish();
     m_db.touch(m_def.name);
     // Stand on the record that followed it.
     QVector<Row> batch;
     if (fetch(Dir::Forward, compareKey(keyOf(row), m_sql.order(), ">", "<"), kFirstBatch, &batch) && !batch.isEmpty()) {
         m_rows = std::move(batch);
         m_pos = 0;
-        m_seenGeneration = m_db.generation(m_def.name);
+        m_forwardComplete = false;
+        markFresh();
         m_eof = false;
         afterMove();
     } else {

@@ -50,10 +50,22 @@ public:
     bool next(); // at the end: stays on the last record and sets eof
     bool prior(); // at the start: stays on the first record and sets bof
     int moveBy(int n); // records actually moved, signed
-    bool eof() const { return m_eof; }
-    bool bof() const { return m_bof; }
+    bool eof() const
+    {
+        settle();
+        return m_eof;
+    }
+    bool bof() const
+    {
+        settle();
+        return m_bof;
+    }
     bool isEmpty();
-    bool hasRecord() const { return m_pos >= 0 && m_pos < m_rows.size(); }
+    bool hasRecord() const
+    {
+        settle();
+        return m_pos >= 0 && m_pos < m_rows.size();
+    }
 
     // Stands on the first record whose leading key fields equal values; when
     // none, stays where it was and returns false.
@@ -124,7 +136,8 @@ private:
     {
         return m_sql.compare(vals, fields, opAsc, opDesc);
     }
-    bool fetch(Dir dir, const Where &extra, int limit, QVector<Row> *out);
+    // *complete: the query ran out of rows, so nothing follows the batch.
+    bool fetch(Dir dir, const Where &extra, int limit, QVector<Row> *out, bool *complete = nullptr);
     bool standFrom(Dir dir, const Where &extra); // replace buffer with the first batch
     Bookmark keyOf(const Row &row) const;
     QVariantList rowKeyOf(const Row &row) const;
@@ -138,6 +151,18 @@ private:
     bool reposition(const Bookmark &mark, bool exactOnly);
     Row readByRowKey(const QVariantList &rowKey, bool *found);
     QSqlQuery *prepared(const QString &sql);
+    // open() reads nothing: most cursors are opened to find one key, so the
+    // first record is read only when something asks where the cursor stands.
+    void settle() const
+    {
+        if (m_pendingFirst)
+            const_cast<Cursor *>(this)->first();
+    }
+    void standOnSaved(const Row &saved);
+    void markFresh();
+    // The buffered rows are the stored ones: read under the current write
+    // transaction, and this connection has not written the table since.
+    bool current() const;
     bool run(QSqlQuery *q, const QVariantList &binds);
     bool insertRow();
     bool updateRow();
@@ -157,6 +182,9 @@ private:
     bool m_moreBackward = false;
     int m_batch = 16;
     quint64 m_seenGeneration = 0;
+    quint64 m_freshTransaction = 0; // the buffered rows were read under it
+    bool m_pendingFirst = false;
+    bool m_forwardComplete = false; // no row follows the buffer (while current())
 
     bool m_rangeActive = false;
     QVariantList m_rangeStart, m_rangeEnd;
@@ -173,7 +201,6 @@ private:
     QSet<int> m_dirty;
     mutable QString m_error;
     mutable QString m_postError; // refuses the next post()
-    std::map<QString, std::unique_ptr<QSqlQuery>> m_queries;
     mutable std::deque<std::pair<const void *, QVector<int>>> m_fieldNumbers; // stable references
 };
 

@@ -239,6 +239,7 @@ void Database::close()
     }
     m_generation.clear();
     m_dictionaries.clear();
+    m_knownTables.clear();
 }
 
 bool Database::exec(const QString &sql, QString *error, const QVariantList &binds)
@@ -258,7 +259,7 @@ bool Database::exec(const QString &sql, QString *error, const QVariantList &bind
     return ok;
 }
 
-QSqlQuery *Database::preparedQuery(const QString &sql, QString *error)
+QSqlQuery *Database::prepared(const QString &sql, QString *error)
 {
     auto it = m_prepared.find(sql);
     if (it == m_prepared.end()) {
@@ -277,7 +278,7 @@ QSqlQuery *Database::preparedQuery(const QString &sql, QString *error)
 bool Database::queryRow(const QString &sql, const QVariantList &binds, QVariantList *row, QString *error)
 {
     row->clear();
-    QSqlQuery *q = preparedQuery(sql, error);
+    QSqlQuery *q = prepared(sql, error);
     if (!q)
         return false;
     for (int i = 0; i < binds.size(); ++i)
@@ -376,7 +377,7 @@ bool Database::changeFields(const QString &table, const QString &keyField, int k
                   .arg(t, k, parent, sets.join(QLatin1String(", ")));
     }
     QString err;
-    QSqlQuery *q = preparedQuery(sql, &err);
+    QSqlQuery *q = prepared(sql, &err);
     if (!q)
         return failWith(err);
     const auto run = [&](int rowKey, QVector<QPair<int, int>> *rows) {
@@ -440,6 +441,7 @@ bool Database::startTransaction(QString *error)
         }
     }
     m_inTransaction = true;
+    ++m_transactionSerial;
     return true;
 }
 
@@ -471,6 +473,8 @@ bool Database::rollback()
     for (auto it = m_generation.begin(); it != m_generation.end(); ++it)
         ++it.value();
     m_dictionaries.clear();
+    // A table created in the transaction is gone again.
+    m_knownTables.clear();
     return ok;
 }
 
@@ -487,12 +491,22 @@ QStringList Database::tables()
     return out;
 }
 
+// Asked by every cursor that opens: a table once seen stays known until
+// this connection changes or drops it, or rolls back.
 bool Database::tableExists(const QString &table)
 {
-    QSqlQuery q(m_db);
-    q.prepare(m_dialect->tableExistsQuery());
-    q.addBindValue(table);
-    return q.exec() && q.next();
+    const QString key = table.toLower();
+    if (m_knownTables.contains(key))
+        return true;
+    QSqlQuery *q = prepared(m_dialect->tableExistsQuery());
+    if (!q)
+        return false;
+    q->bindValue(0, table);
+    const bool found = q->exec() && q->next();
+    q->finish();
+    if (found)
+        m_knownTables.insert(key);
+    return found;
 }
 
 bool Database::holdsForeignTables(QString *error)
@@ -574,6 +588,7 @@ bool Database::dropTable(const QString &table, QString *error)
 void Database::forgetTable(const QString &table)
 {
     m_prepared.clear();
+    m_knownTables.remove(table.toLower());
     m_dictionaries.remove(table.toLower());
 }
 

@@ -4,6 +4,7 @@
 #include "TableDef.h"
 
 #include <QHash>
+#include <QSet>
 #include <QPair>
 #include <QSqlDatabase>
 #include <QVariant>
@@ -91,6 +92,9 @@ public:
     bool commit(QString *error = nullptr);
     bool rollback();
     bool inTransaction() const { return m_inTransaction; }
+    // Counts the transactions started; rows read under the current one are
+    // current as long as this connection did not write their table since.
+    quint64 transactionSerial() const { return m_transactionSerial; }
 
     // Tables and their stored dictionaries.
     QStringList tables(); // our tables, by stored dictionary
@@ -124,6 +128,10 @@ public:
     QVariant fromSql(const FieldDef &f, const QVariant &v) const { return SqlDialect::fromSql(f, v); }
     QVariant defaultValue(const FieldDef &f) const { return SqlDialect::defaultValue(f); }
     bool exec(const QString &sql, QString *error = nullptr, const QVariantList &binds = {});
+    // A statement prepared once per connection and shape, then only bound:
+    // preparing costs a round trip on the server. Callers read its result
+    // to the end (or finish() it) before another caller can run it again.
+    QSqlQuery *prepared(const QString &sql, QString *error = nullptr);
 
     // The first row of a read-only statement, prepared once and bound; an
     // empty row when there is none. For positioned reads that would take a
@@ -152,7 +160,6 @@ private:
     friend class TableBuilder;
     // After a table's structure changed: its statements and dictionary go.
     void forgetTable(const QString &table);
-    QSqlQuery *preparedQuery(const QString &sql, QString *error);
 
     ConnectionInfo m_info;
     const SqlDialect *m_dialect = &SqlDialect::of(Backend::SQLite);
@@ -162,6 +169,8 @@ private:
     bool m_readOnly = false;
     bool m_missingStore = false;
     bool m_inTransaction = false;
+    quint64 m_transactionSerial = 0;
+    QSet<QString> m_knownTables; // lower case; only tables seen to exist
     QHash<QString, quint64> m_generation;
     QHash<QString, TableDef> m_dictionaries;
     std::map<QString, std::unique_ptr<QSqlQuery>> m_prepared;

@@ -146,12 +146,13 @@ QByteArray zipEntry(const QString &file, const char *name)
     return out;
 }
 
-QStringList sharedStrings(const QString &file)
+// The sheet's text in cell order: the export streams its rows, so strings
+// are stored in the cells themselves rather than in a shared table.
+QStringList cellStrings(const QString &sheet)
 {
-    const QString xml = QString::fromUtf8(zipEntry(file, "xl/sharedStrings.xml"));
     QStringList out;
     static const QRegularExpression re(QStringLiteral("<t[^>]*>([^<]*)</t>"));
-    for (auto it = re.globalMatch(xml); it.hasNext();)
+    for (auto it = re.globalMatch(sheet); it.hasNext();)
         out << it.next().captured(1);
     return out;
 }
@@ -171,7 +172,7 @@ TEST(ReportExportTest, XlsxHasOneReportSheetTitlesAndLogicalColumnOrder)
         EXPECT_EQ(workbook.count(QStringLiteral("<sheet ")), 1);
         const QString sheet = QString::fromUtf8(zipEntry(file, "xl/worksheets/sheet1.xml"));
         EXPECT_TRUE(sheet.contains(QStringLiteral("<mergeCell ref=\"A1:D1\"/>"))) << "title centred over 4 visible columns";
-        const QStringList strings = sharedStrings(file);
+        const QStringList strings = cellStrings(sheet);
         // Heading row in logical order, translated, the hidden column left out.
         const int head = int(strings.indexOf(QStringLiteral("ACCOUNT")));
         ASSERT_GE(head, 0);
@@ -182,7 +183,7 @@ TEST(ReportExportTest, XlsxHasOneReportSheetTitlesAndLogicalColumnOrder)
         // Three title rows, the heading, then the first line: text in A, 1250.5 as a number in C.
         EXPECT_TRUE(sheet.contains(QRegularExpression(QStringLiteral("<c r=\"C5\"[^>]*><v>1250.5</v></c>"))))
             << sheet.toStdString();
-        EXPECT_TRUE(sheet.contains(QRegularExpression(QStringLiteral("<c r=\"A5\" t=\"s\""))));
+        EXPECT_TRUE(sheet.contains(QRegularExpression(QStringLiteral("<c r=\"A5\" t=\"inlineStr\""))));
     }
 }
 
