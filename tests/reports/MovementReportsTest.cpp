@@ -152,6 +152,33 @@ TEST_P(MovementReportsTest, GoldMovementInterleavesTheWorkshopByDateWithARunning
                                            QStringLiteral("Sales"), QStringLiteral("Current Balance")}));
 }
 
+TEST_P(MovementReportsTest, DiamondMovementTakesPostedStonesByWeightAndOthersByTheirGivenWeight)
+{
+    enum { Kind, Num, Date, Account, Weight, Amount, Total };
+    ASSERT_TRUE(sell(InvoiceKind::Purchase, InvItemsType::Diamond, 1, {line(d1, 2, 400)}));
+    Database &db = books().db();
+    ASSERT_TRUE(updateRow(db, QStringLiteral("FilePrd"), pDiamond, {{QStringLiteral("SetGemsDate"), day(2026, 3, 3)}}));
+    const double setDay = day(2026, 3, 3);
+    ASSERT_NE(addStoneLine(db, {pDiamond, d1, setDay, worker, 0.5, 0.6, 400, true}), 0);
+    ASSERT_NE(addStoneLine(db, {pDiamond, d1, setDay, worker, 0, 0.3, 400, false, 0.1, d1}), 0);
+    ItemMovementCriteria c;
+    ItemMovementDefaults(books(), &c);
+    c.gold = false;
+    c.item = d1;
+    TNordaRep rep;
+    DeclareItemMovement(books(), c, &rep);
+    FillItemMovement(books(), c, &rep);
+    QStringList rows;
+    for (const TLine &l : rep.lines())
+        rows << cell(l, Kind) + QLatin1Char('/') + cell(l, Num) + QLatin1Char('/') + cell(l, Weight);
+    EXPECT_EQ(rows, QStringList({QStringLiteral("Purchase/3/2.00"), QStringLiteral("Setting/P2/0.50"),
+                                 QStringLiteral("Setting/P2/0.00"), QStringLiteral("Broken/D1  Diamond/0.10"),
+                                 QStringLiteral("Current Balance//1.30")}))
+        << rows.join(u'|').toStdString() << ": 2 bought, 0.5 set, 0.3 given and not yet set, 0.1 broken back";
+    EXPECT_EQ(ItemMovementSourceOf(rep.lines()[1].Text).kind, int(DocumentKind::StonesOut));
+    EXPECT_EQ(ItemMovementSourceOf(rep.lines()[1].Text).key, QStringLiteral("P2"));
+}
+
 TEST_P(MovementReportsTest, TheCommandLineWritesTheSameMovement)
 {
     QTemporaryDir out;

@@ -24,6 +24,18 @@ inline int insertRow(Database &db, const QString &table, const QVariantMap &fiel
     return c.post() ? c.asInt(QStringLiteral("Seq")) : 0;
 }
 
+// Changes fields of the row `seq` of `table`, as a workshop save would.
+inline bool updateRow(Database &db, const QString &table, int seq, const QVariantMap &fields)
+{
+    Cursor c(db, table);
+    if (!c.open() || !c.findKey({seq}) || !c.edit())
+        return false;
+    for (auto it = fields.cbegin(); it != fields.cend(); ++it)
+        if (!c.setValue(it.key(), it.value()))
+            return false;
+    return c.post();
+}
+
 inline double day(int y, int m, int d)
 {
     return toDateTimeDouble(QDate(y, m, d));
@@ -65,6 +77,31 @@ inline int addMerge(Database &db, int num, double date, int kind, int source, do
                       {QStringLiteral("SrcWeight"), weight},
                       {QStringLiteral("Destination"), destination},
                       {QStringLiteral("Wage"), wage}});
+}
+
+// A stone line of a product's setting (FilePrdDmd), counted in the stock
+// (Calc): given `oldWeight`, set `weight` once posted, `broken` of it into
+// item `brokenItem`.
+struct StoneLine {
+    int product = 0;
+    int item = 0;
+    double date = 0;
+    int setter = 0;
+    double weight = 0, oldWeight = 0, price = 0;
+    bool posted = false;
+    double broken = 0;
+    int brokenItem = 0;
+};
+inline int addStoneLine(Database &db, const StoneLine &l)
+{
+    return insertRow(db, QStringLiteral("FilePrdDmd"),
+                     {{QStringLiteral("ProdSeq"), l.product},      {QStringLiteral("DiamSeq"), l.item},
+                      {QStringLiteral("Date"), l.date},            {QStringLiteral("Setter"), l.setter},
+                      {QStringLiteral("Weight"), l.weight},        {QStringLiteral("OldWeight"), l.oldWeight},
+                      {QStringLiteral("Price"), l.price},          {QStringLiteral("Qty"), 1},
+                      {QStringLiteral("OldQty"), 1},               {QStringLiteral("Calc"), true},
+                      {QStringLiteral("Posted"), l.posted},        {QStringLiteral("BrokenWeight"), l.broken},
+                      {QStringLiteral("BrokenItem"), l.brokenItem}});
 }
 
 } // namespace orv::test

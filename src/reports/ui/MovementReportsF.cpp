@@ -216,15 +216,7 @@ bool TDiamMoveF::display()
     const ItemMovementCriteria c = criteria();
     if (c.item == 0)
         return false; // nothing is shown until an item is chosen
-    if (const QString refusal = ItemMovementRefusal(books(), c); !refusal.isEmpty()) {
-        prompt().error(refusal);
-        return false;
-    }
-    report().Arabic = arabic();
-    DeclareItemMovement(books(), c, &report());
-    m_running = c;
-    execute();
-    return true;
+    return displayReport(c, ItemMovementRefusal(books(), c), DeclareItemMovement, &m_running);
 }
 
 TCashReportForm::RowData TDiamMoveF::rowData(const QString &) const
@@ -301,7 +293,8 @@ TProdMoveRepF::TProdMoveRepF(Shell &shell, QWidget *parent)
     addDisplayBar(root);
 
     QMenu *menu = rowMenu();
-    menu->addAction(t(QStringLiteral("Movement")), this, [this] {
+    // Both popups open what the row names: its document, or the heading's card.
+    auto openRow = [this] {
         const int line = report().CurrentLine;
         if (line < 0 || line >= report().lineCount())
             return;
@@ -309,19 +302,12 @@ TProdMoveRepF::TProdMoveRepF(Shell &shell, QWidget *parent)
         const ProductMovementSource s = ProductMovementSourceOf(l.Text, l.Kind);
         if (s.kind != 0)
             OpenDocument(books(), s.kind, s.key);
-    });
+    };
+    menu->addAction(t(QStringLiteral("Movement")), this, openRow);
     reportWindow()->setLineMenu(kProductMovementMenu, menu);
     auto *card = new QMenu(reportWindow());
     card->setObjectName(QStringLiteral("CardMenu"));
-    card->addAction(t(QStringLiteral("Card")), this, [this] {
-        const int line = report().CurrentLine;
-        if (line < 0 || line >= report().lineCount())
-            return;
-        const TLine &l = report().lines()[line];
-        const ProductMovementSource s = ProductMovementSourceOf(l.Text, l.Kind);
-        if (s.kind != 0)
-            OpenDocument(books(), s.kind, s.key);
-    });
+    card->addAction(t(QStringLiteral("Card")), this, openRow);
     reportWindow()->setLineMenu(kProductCardMenu, card);
     report().OnPrepare = [this](TNordaRep &r) { FillProductMovement(books(), m_running, &r); };
     applyLanguage();
@@ -387,15 +373,7 @@ bool TProdMoveRepF::display()
 {
     saveCheckLists();
     const ProductMovementCriteria c = criteria();
-    if (const QString refusal = ProductMovementRefusal(books(), c); !refusal.isEmpty()) {
-        prompt().error(refusal);
-        return false;
-    }
-    report().Arabic = arabic();
-    DeclareProductMovement(books(), c, &report());
-    m_running = c;
-    execute();
-    return true;
+    return displayReport(c, ProductMovementRefusal(books(), c), DeclareProductMovement, &m_running);
 }
 
 TCashReportForm::RowData TProdMoveRepF::rowData(const QString &) const

@@ -126,15 +126,7 @@ NewItemsCriteria TGHOutRepF::criteria() const
 bool TGHOutRepF::display()
 {
     const NewItemsCriteria c = criteria();
-    if (const QString refusal = NewItemsRefusal(books(), c); !refusal.isEmpty()) {
-        prompt().error(refusal);
-        return false;
-    }
-    report().Arabic = arabic();
-    DeclareNewItems(books(), c, &report());
-    m_running = c;
-    execute();
-    return true;
+    return displayReport(c, NewItemsRefusal(books(), c), DeclareNewItems, &m_running);
 }
 
 // ---- New Items (Stones) -----------------------------------------------------
@@ -220,15 +212,7 @@ StonesReportCriteria TStonesRepF::criteria() const
 bool TStonesRepF::display()
 {
     const StonesReportCriteria c = criteria();
-    if (const QString refusal = StonesReportRefusal(books(), c); !refusal.isEmpty()) {
-        prompt().error(refusal);
-        return false;
-    }
-    report().Arabic = arabic();
-    DeclareStonesReport(books(), c, &report());
-    m_running = c;
-    execute();
-    return true;
+    return displayReport(c, StonesReportRefusal(books(), c), DeclareStonesReport, &m_running);
 }
 
 // ---- Product List Report ----------------------------------------------------
@@ -362,12 +346,7 @@ ProductListCriteria TProdRepF::criteria() const
 bool TProdRepF::display()
 {
     saveCheckLists();
-    const ProductListCriteria c = criteria();
-    report().Arabic = arabic();
-    DeclareProductList(books(), c, &report());
-    m_running = c;
-    execute();
-    return true;
+    return displayReport(criteria(), QString(), DeclareProductList, &m_running);
 }
 
 } // namespace orv

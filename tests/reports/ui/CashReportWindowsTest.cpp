@@ -69,6 +69,32 @@ protected:
             w->grab().save(QString::fromLocal8Bit(shots) + QLatin1Char('/') + name + QStringLiteral(".png"));
     }
 
+    struct Window {
+        QString name;
+        TCashReportForm *form;
+        int rows;
+    };
+    // Shows the criteria window and its report, translated and laid out in
+    // the language's direction, with the rows expected.
+    void showReport(const Window &w, bool ar)
+    {
+        const QString lang = ar ? QStringLiteral("ar") : QStringLiteral("en");
+        w.form->setAttribute(Qt::WA_DeleteOnClose, false);
+        w.form->show();
+        expectTranslated(w.form);
+        shoot(w.form, w.name + QStringLiteral("-criteria-") + lang);
+        ASSERT_TRUE(w.form->display()) << w.name.toStdString();
+        TNordaRepF *r = w.form->reportWindow();
+        r->resize(1000, 500);
+        EXPECT_EQ(r->grid()->model()->rowCount(), w.rows) << w.name.toStdString() << " " << lang.toStdString();
+        EXPECT_EQ(r->layoutDirection(), ar ? Qt::RightToLeft : Qt::LeftToRight);
+        for (int c = 0; c < r->grid()->model()->columnCount(); ++c)
+            EXPECT_FALSE(r->grid()->model()->headerData(c, Qt::Horizontal).toString().startsWith(QLatin1Char('*')))
+                << w.name.toStdString() << " " << c;
+        shoot(r, w.name + QLatin1Char('-') + lang);
+        r->close();
+    }
+
     static void expectTranslated(QWidget *w)
     {
         for (QLabel *l : w->findChildren<QLabel *>())
@@ -88,12 +114,6 @@ TEST_P(CashReportWindowsTest, EachReportWindowShowsItsRowsInBothLanguages)
     useShippedDictionary();
     for (bool ar : {false, true}) {
         setArabic(ar);
-        const QString lang = ar ? QStringLiteral("ar") : QStringLiteral("en");
-        struct Window {
-            QString name;
-            TCashReportForm *form;
-            int rows;
-        };
         TEntryRepF entries(m_shell);
         TDailyRepF daily(m_shell);
         TPayRepF payments(m_shell);
@@ -102,22 +122,8 @@ TEST_P(CashReportWindowsTest, EachReportWindowShowsItsRowsInBothLanguages)
                                   {QStringLiteral("daily"), &daily, 6},
                                   {QStringLiteral("payments"), &payments, 0},
                                   {QStringLiteral("accounts"), &accounts, 5}};
-        for (const Window &w : windows) {
-            w.form->setAttribute(Qt::WA_DeleteOnClose, false);
-            w.form->show();
-            expectTranslated(w.form);
-            shoot(w.form, w.name + QStringLiteral("-criteria-") + lang);
-            ASSERT_TRUE(w.form->display()) << w.name.toStdString();
-            TNordaRepF *r = w.form->reportWindow();
-            r->resize(1000, 500);
-            EXPECT_EQ(r->grid()->model()->rowCount(), w.rows) << w.name.toStdString() << " " << lang.toStdString();
-            EXPECT_EQ(r->layoutDirection(), ar ? Qt::RightToLeft : Qt::LeftToRight);
-            for (int c = 0; c < r->grid()->model()->columnCount(); ++c)
-                EXPECT_FALSE(r->grid()->model()->headerData(c, Qt::Horizontal).toString().startsWith(QLatin1Char('*')))
-                    << w.name.toStdString() << " " << c;
-            shoot(r, w.name + QLatin1Char('-') + lang);
-            r->close();
-        }
+        for (const Window &w : windows)
+            showReport(w, ar);
     }
 }
 
@@ -177,7 +183,6 @@ TEST_P(CashReportWindowsTest, MovementAndProductListWindowsShowTheirRowsInBothLa
     useShippedDictionary();
     for (bool ar : {false, true}) {
         setArabic(ar);
-        const QString lang = ar ? QStringLiteral("ar") : QStringLiteral("en");
         TDiamMoveF gold(m_shell, true);
         gold.codeEdit()->setItem(card);
         TProdMoveRepF product(m_shell);
@@ -185,11 +190,6 @@ TEST_P(CashReportWindowsTest, MovementAndProductListWindowsShowTheirRowsInBothLa
         TGHOutRepF newItems(m_shell);
         TStonesRepF stones(m_shell);
         TProdRepF list(m_shell);
-        struct Window {
-            QString name;
-            TCashReportForm *form;
-            int rows;
-        };
         // Gold: beginning, repair, merge, current balance. Product: the
         // change size, then its totals (blank, handcraft, change size, cost).
         const Window windows[] = {{QStringLiteral("gold-movement"), &gold, 4},
@@ -197,22 +197,8 @@ TEST_P(CashReportWindowsTest, MovementAndProductListWindowsShowTheirRowsInBothLa
                                   {QStringLiteral("new-items"), &newItems, 1},
                                   {QStringLiteral("stones-set"), &stones, 1},
                                   {QStringLiteral("products"), &list, 2}};
-        for (const Window &w : windows) {
-            w.form->setAttribute(Qt::WA_DeleteOnClose, false);
-            w.form->show();
-            expectTranslated(w.form);
-            shoot(w.form, w.name + QStringLiteral("-criteria-") + lang);
-            ASSERT_TRUE(w.form->display()) << w.name.toStdString();
-            TNordaRepF *r = w.form->reportWindow();
-            r->resize(1000, 500);
-            EXPECT_EQ(r->grid()->model()->rowCount(), w.rows) << w.name.toStdString() << " " << lang.toStdString();
-            EXPECT_EQ(r->layoutDirection(), ar ? Qt::RightToLeft : Qt::LeftToRight);
-            for (int c = 0; c < r->grid()->model()->columnCount(); ++c)
-                EXPECT_FALSE(r->grid()->model()->headerData(c, Qt::Horizontal).toString().startsWith(QLatin1Char('*')))
-                    << w.name.toStdString() << " " << c;
-            shoot(r, w.name + QLatin1Char('-') + lang);
-            r->close();
-        }
+        for (const Window &w : windows)
+            showReport(w, ar);
     }
 }
 
