@@ -1,6 +1,7 @@
 #include "WorkshopReports.h"
 
 #include "EntryLines.h"
+#include "MovementSources.h"
 #include "NordaRep.h"
 #include "ReportText.h"
 #include "posting/Entries.h"
