@@ -290,7 +290,7 @@ TProdRepF::TProdRepF(Shell &shell, QWidget *parent)
         int package = 0;
         const QString code = ProductListCodeOf(report().lines()[line].Text);
         if (lookupItemText(books(), TProdEditType::petProduct, code, &item, &package) == ItemLookup::Found)
-            TProdMoveRepF::open(shell(), item.Seq);
+            TProdMoveRepF::open(this->shell(), item.Seq);
     });
     reportWindow()->setLineMenu(kProductListMenu, rowMenu());
     report().OnDblClick = [this](TNordaRep &r) {
