@@ -133,8 +133,8 @@ TEST_P(MovementReportsTest, GoldMovementInterleavesTheWorkshopByDateWithARunning
                                  QStringLiteral("Repair/06-03-2026/0.50/9.50"),
                                  QStringLiteral("Merge/08-03-2026/3.00/6.50"),
                                  QStringLiteral("Sales/10-03-2026/4.00/2.50"),
-                                 QStringLiteral("Current Balance//2.50/")}))
-        << rows.join(u'|').toStdString();
+                                 QStringLiteral("Current Balance//2.50/"), QStringLiteral("Profit//12.00/")}))
+        << rows.join(u'|').toStdString() << ": the sale's wage of 12 over no wage cost is the profit";
     const QVector<TLine> &l = rep.lines();
     EXPECT_EQ(cell(l[4], Wage), QStringLiteral("12.00")) << "a sale shows its wage";
     EXPECT_EQ(cell(l[5], Qty), QStringLiteral("1")) << "2 bought, 1 sold";
