@@ -24,6 +24,12 @@ const char *const kCashReportUsage =
     "       orvanel-cli report FOLDER entries --from YYYY-MM-DD --to YYYY-MM-DD --out FILE\n"
     "       orvanel-cli report FOLDER payments --from YYYY-MM-DD --to YYYY-MM-DD [--account CODE] --out FILE\n"
     "       orvanel-cli report FOLDER accounts [--account CODE] --out FILE\n"
+    "       orvanel-cli report FOLDER product-movement [--code CODE] [--from D --to D] [--account CODE] --out FILE\n"
+    "       orvanel-cli report FOLDER gold-movement|item-movement --code CODE [--from D --to D] [--account CODE]\n"
+    "         --out FILE\n"
+    "       orvanel-cli report FOLDER new-items [--worker CODE] [--from D --to D] --out FILE\n"
+    "       orvanel-cli report FOLDER stones-set [--setter CODE] [--from D --to D] --out FILE\n"
+    "       orvanel-cli report FOLDER products [--supplier CODE] [--not-available yes] --out FILE\n"
     "       (every report also takes --lang en|ar)\n";
 
 int usage(const QString &why)
@@ -44,31 +50,12 @@ int takeOptions(const QStringList &args, const QStringList &known, QHash<QString
     return -1;
 }
 
-int dateOption(const QHash<QString, QString> &values, const QString &name, QDate *out)
-{
-    if (!values.contains(name))
-        return -1;
-    if (!parseDate(values[name], out))
-        return usage(QStringLiteral("%1 %2 is not a date (YYYY-MM-DD)").arg(name, values[name]));
-    return -1;
-}
-
-int accountOption(Books &books, const QHash<QString, QString> &values, int *seq)
-{
-    if (!values.contains(QStringLiteral("--account")))
-        return -1;
-    TAccRec acc;
-    if (!FindAccountByCode(books, values[QStringLiteral("--account")], &acc))
-        return fail(QStringLiteral("No account has the code %1").arg(values[QStringLiteral("--account")]));
-    *seq = acc.Seq;
-    return -1;
-}
 
 int trialBalance(Books &books, const QHash<QString, QString> &values, TNordaRep *rep)
 {
     TrialBalanceCriteria c;
     TrialBalanceDefaults(books, &c);
-    if (const int code = accountOption(books, values, &c.account); code >= 0)
+    if (const int code = reportAccountOption(books, values, &c.account); code >= 0)
         return code;
     if (values.contains(QStringLiteral("--level"))) {
         bool ok = false;
@@ -87,9 +74,9 @@ int requiredDates(const QHash<QString, QString> &values, QDate *from, QDate *to)
 {
     if (!values.contains(QStringLiteral("--from")) || !values.contains(QStringLiteral("--to")))
         return usage(QStringLiteral("--from and --to are required"));
-    if (const int code = dateOption(values, QStringLiteral("--from"), from); code >= 0)
+    if (const int code = reportDateOption(values, QStringLiteral("--from"), from); code >= 0)
         return code;
-    if (const int code = dateOption(values, QStringLiteral("--to"), to); code >= 0)
+    if (const int code = reportDateOption(values, QStringLiteral("--to"), to); code >= 0)
         return code;
     if (*to < *from)
         return fail(QStringLiteral("The end date %1 is before the begin date %2")
@@ -101,7 +88,7 @@ int daily(Books &books, const QHash<QString, QString> &values, TNordaRep *rep)
 {
     DailyCriteria c;
     c.date = books.today();
-    if (const int code = dateOption(values, QStringLiteral("--date"), &c.date); code >= 0)
+    if (const int code = reportDateOption(values, QStringLiteral("--date"), &c.date); code >= 0)
         return code;
     DeclareDaily(books, c, rep);
     FillDaily(books, c, rep);
@@ -125,7 +112,7 @@ int payments(Books &books, const QHash<QString, QString> &values, TNordaRep *rep
     PaymentsDefaults(books, &c);
     if (const int code = requiredDates(values, &c.begin, &c.end); code >= 0)
         return code;
-    if (const int code = accountOption(books, values, &c.account); code >= 0)
+    if (const int code = reportAccountOption(books, values, &c.account); code >= 0)
         return code;
     DeclarePayments(books, c, rep);
     FillPayments(books, c, rep);
@@ -135,18 +122,14 @@ int payments(Books &books, const QHash<QString, QString> &values, TNordaRep *rep
 int accounts(Books &books, const QHash<QString, QString> &values, TNordaRep *rep)
 {
     AccountListCriteria c;
-    if (const int code = accountOption(books, values, &c.account); code >= 0)
+    if (const int code = reportAccountOption(books, values, &c.account); code >= 0)
         return code;
     DeclareAccountList(books, c, rep);
     FillAccountList(books, c, rep);
     return -1;
 }
 
-struct CashReport {
-    const char *name;
-    QStringList options;
-    std::function<int(Books &, const QHash<QString, QString> &, TNordaRep *)> run;
-};
+using CashReport = NamedReport;
 
 const QVector<CashReport> &cashReports()
 {
@@ -162,10 +145,33 @@ const QVector<CashReport> &cashReports()
 
 } // namespace
 
+int reportDateOption(const QHash<QString, QString> &values, const QString &name, QDate *out)
+{
+    if (!values.contains(name))
+        return -1;
+    if (!parseDate(values[name], out))
+        return usage(QStringLiteral("%1 %2 is not a date (YYYY-MM-DD)").arg(name, values[name]));
+    return -1;
+}
+
+int reportAccountOption(Books &books, const QHash<QString, QString> &values, int *seq, const QString &name)
+{
+    if (!values.contains(name))
+        return -1;
+    TAccRec acc;
+    if (!FindAccountByCode(books, values[name], &acc))
+        return fail(QStringLiteral("No account has the code %1").arg(values[name]));
+    *seq = acc.Seq;
+    return -1;
+}
+
 int cmdCashReport(const QStringList &args)
 {
     const CashReport *report = nullptr;
     for (const CashReport &r : cashReports())
+        if (args[1] == QLatin1String(r.name))
+            report = &r;
+    for (const NamedReport &r : stockReports())
         if (args[1] == QLatin1String(r.name))
             report = &r;
     if (!report)

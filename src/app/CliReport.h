@@ -5,7 +5,9 @@
 #include "shell/Translator.h"
 
 #include <QDate>
+#include <QHash>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 namespace orv {
@@ -19,6 +21,22 @@ int cmdReport(const QStringList &args);
 // The cash and accounting reports: trial-balance, daily, entries, payments,
 // accounts.
 int cmdCashReport(const QStringList &args);
+
+// One report of `report FOLDER NAME [--option VALUE ...] --out FILE`: the
+// options it takes, and what declares and fills it: -1 when it filled, else
+// the exit code after the message.
+struct NamedReport {
+    const char *name;
+    QStringList options;
+    std::function<int(Books &, const QHash<QString, QString> &, TNordaRep *)> run;
+};
+// The product, gold and item movements and the workshop and product lists.
+const QVector<NamedReport> &stockReports();
+// An option's date (YYYY-MM-DD) into *out when given; -1, or the exit code.
+int reportDateOption(const QHash<QString, QString> &values, const QString &name, QDate *out);
+// An option's account code as its Seq into *seq when given; -1, or the exit code.
+int reportAccountOption(Books &books, const QHash<QString, QString> &values, int *seq,
+                        const QString &name = QStringLiteral("--account"));
 
 // True when the command line renders pages (reports, labels) and so needs a
 // GUI application.

@@ -8,6 +8,22 @@
 
 namespace orv {
 
+namespace {
+
+class MovementOpener : public Books::Extension {
+public:
+    explicit MovementOpener(Books &) {}
+    bool keepOnClose() const override { return true; }
+    ItemMovementOpener opener;
+};
+
+} // namespace
+
+void SetItemMovementOpener(Books &books, ItemMovementOpener opener)
+{
+    books.extension<MovementOpener>().opener = std::move(opener);
+}
+
 TProdEdit::TProdEdit(Shell &shell, QWidget *parent)
     : LookupEdit(shell, parent)
 {
@@ -224,8 +240,11 @@ QMenu *TProdEdit::createPopup(QWidget *parent)
     };
     const bool hasCard = m_type != TProdEditType::petPackage && HasDocumentOpener(books, cardKind());
     add(t(QStringLiteral("Item Card")), "ItemCardItem", "Ctrl+F", hasCard, [this] { openItemCard(); });
-    // The movement reports come with the reports; nothing opens them yet.
-    add(t(QStringLiteral("Item Movement")), "ItemMovementItem", "Ctrl+A", false, [] {});
+    const ItemMovementOpener movement = books.extension<MovementOpener>().opener;
+    const bool movable = movement && m_item.Seq > 0 && m_type != TProdEditType::petPackage &&
+                         !(isProduct() && m_item.UndCons);
+    add(t(QStringLiteral("Item Movement")), "ItemMovementItem", "Ctrl+A", movable,
+        [this, movement] { movement(readType(), m_item.Seq); });
     add(t(QStringLiteral("Search...")), "SearchItem", "F2", books.isOpen(), [this] { search(QString(), QString(), false); });
     add(t(QStringLiteral("Stock Invoice")), "StockInvoiceItem", nullptr,
         m_item.Seq > 0 && HasDocumentOpener(books, DocumentKind::Invoice), [this] { openStockInvoice(); });

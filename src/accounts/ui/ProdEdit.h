@@ -2,7 +2,15 @@
 
 #include "LookupEdit.h"
 
+#include <functional>
+
 namespace orv {
+
+// What the editor's "Item Movement" opens for its item (the movement report
+// of the item's kind); the report windows register it. Without one the
+// command stays disabled.
+using ItemMovementOpener = std::function<void(TProdEditType type, int seq)>;
+void SetItemMovementOpener(Books &books, ItemMovementOpener opener);
 
 // The item lookup editor: a gold item, a diamond or metal item, a product
 // (finished or under construction) or a package, chosen by code, barcode or

@@ -36,6 +36,22 @@ protected:
     void addDisplayBar(QBoxLayout *root);
     // Shows the report; the caller declared its columns and titles.
     void execute();
+    // "&Display" of criteria c: the refusal shown when there is one; else
+    // the columns and titles declared, c kept for the fill, the report shown.
+    template <class Criteria>
+    bool displayReport(const Criteria &c, const QString &refusal,
+                       void (*declare)(Books &, const Criteria &, TNordaRep *), Criteria *running)
+    {
+        if (!refusal.isEmpty()) {
+            prompt().error(refusal);
+            return false;
+        }
+        m_rep.Arabic = arabic();
+        declare(books(), c, &m_rep);
+        *running = c;
+        execute();
+        return true;
+    }
     // The row's entry number, account, entry line Seq, payment Seq and item.
     struct RowData {
         int entryNum = 0;

@@ -29,6 +29,8 @@
 #include "invoices/ui/InvoiceF.h"
 #include "invoices/ui/InvoicesReportF.h"
 #include "invoices/ui/PrintInvoiceF.h"
+#include "reports/ui/MovementReportsF.h"
+#include "reports/ui/WorkshopReportsF.h"
 
 #include <QAction>
 #include <QApplication>
@@ -122,6 +124,7 @@ TZT_MainF::TZT_MainF(Shell &shell, QWidget *parent)
     registerPaymentWindow(m_shell);
     registerStockCardWindows(m_shell);
     registerInvoiceWindows(m_shell);
+    registerMovementWindows(m_shell);
 
     // Not a child: it stands on the screen, not in the main window.
     m_splash = new TSplachF(m_shell);
@@ -166,6 +169,12 @@ bool TZT_MainF::isBuilt(MainCmd id)
     case MainCmd::NewInvoice:
     case MainCmd::PrintInvoice:
     case MainCmd::InvoicesList:
+    case MainCmd::GoldMovement:
+    case MainCmd::ItemMovement:
+    case MainCmd::ProductMovement:
+    case MainCmd::NewItemsGold:
+    case MainCmd::NewItemsStones:
+    case MainCmd::ProductListReport:
         return true;
     default:
         return false;
@@ -587,6 +596,24 @@ void TZT_MainF::runCommand(MainCmd id)
         return;
     case MainCmd::InvoicesList:
         TInvoicesReportF::open(m_shell);
+        return;
+    case MainCmd::GoldMovement:
+        TDiamMoveF::open(m_shell, true);
+        return;
+    case MainCmd::ItemMovement:
+        TDiamMoveF::open(m_shell, false);
+        return;
+    case MainCmd::ProductMovement:
+        TProdMoveRepF::open(m_shell);
+        return;
+    case MainCmd::NewItemsGold:
+        TGHOutRepF::open(m_shell);
+        return;
+    case MainCmd::NewItemsStones:
+        TStonesRepF::open(m_shell);
+        return;
+    case MainCmd::ProductListReport:
+        TProdRepF::open(m_shell);
         return;
     case MainCmd::About: {
         TAboutF about(m_shell, this);

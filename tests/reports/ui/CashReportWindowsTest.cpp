@@ -4,7 +4,12 @@
 #include "posting/Posting.h"
 #include "reports/ui/JournalReportsF.h"
 #include "reports/ui/ListReportsF.h"
+#include "reports/ui/MovementReportsF.h"
 #include "reports/ui/NordaRepF.h"
+#include "reports/ui/WorkshopReportsF.h"
+#include "reports/WorkshopRows.h"
+#include "posting/ProductCost.h"
+#include "posting/StockCards.h"
 #include "store/Codecs.h"
 
 #include <QCheckBox>
@@ -64,6 +69,32 @@ protected:
             w->grab().save(QString::fromLocal8Bit(shots) + QLatin1Char('/') + name + QStringLiteral(".png"));
     }
 
+    struct Window {
+        QString name;
+        TCashReportForm *form;
+        int rows;
+    };
+    // Shows the criteria window and its report, translated and laid out in
+    // the language's direction, with the rows expected.
+    void showReport(const Window &w, bool ar)
+    {
+        const QString lang = ar ? QStringLiteral("ar") : QStringLiteral("en");
+        w.form->setAttribute(Qt::WA_DeleteOnClose, false);
+        w.form->show();
+        expectTranslated(w.form);
+        shoot(w.form, w.name + QStringLiteral("-criteria-") + lang);
+        ASSERT_TRUE(w.form->display()) << w.name.toStdString();
+        TNordaRepF *r = w.form->reportWindow();
+        r->resize(1000, 500);
+        EXPECT_EQ(r->grid()->model()->rowCount(), w.rows) << w.name.toStdString() << " " << lang.toStdString();
+        EXPECT_EQ(r->layoutDirection(), ar ? Qt::RightToLeft : Qt::LeftToRight);
+        for (int c = 0; c < r->grid()->model()->columnCount(); ++c)
+            EXPECT_FALSE(r->grid()->model()->headerData(c, Qt::Horizontal).toString().startsWith(QLatin1Char('*')))
+                << w.name.toStdString() << " " << c;
+        shoot(r, w.name + QLatin1Char('-') + lang);
+        r->close();
+    }
+
     static void expectTranslated(QWidget *w)
     {
         for (QLabel *l : w->findChildren<QLabel *>())
@@ -83,12 +114,6 @@ TEST_P(CashReportWindowsTest, EachReportWindowShowsItsRowsInBothLanguages)
     useShippedDictionary();
     for (bool ar : {false, true}) {
         setArabic(ar);
-        const QString lang = ar ? QStringLiteral("ar") : QStringLiteral("en");
-        struct Window {
-            QString name;
-            TCashReportForm *form;
-            int rows;
-        };
         TEntryRepF entries(m_shell);
         TDailyRepF daily(m_shell);
         TPayRepF payments(m_shell);
@@ -97,22 +122,8 @@ TEST_P(CashReportWindowsTest, EachReportWindowShowsItsRowsInBothLanguages)
                                   {QStringLiteral("daily"), &daily, 6},
                                   {QStringLiteral("payments"), &payments, 0},
                                   {QStringLiteral("accounts"), &accounts, 5}};
-        for (const Window &w : windows) {
-            w.form->setAttribute(Qt::WA_DeleteOnClose, false);
-            w.form->show();
-            expectTranslated(w.form);
-            shoot(w.form, w.name + QStringLiteral("-criteria-") + lang);
-            ASSERT_TRUE(w.form->display()) << w.name.toStdString();
-            TNordaRepF *r = w.form->reportWindow();
-            r->resize(1000, 500);
-            EXPECT_EQ(r->grid()->model()->rowCount(), w.rows) << w.name.toStdString() << " " << lang.toStdString();
-            EXPECT_EQ(r->layoutDirection(), ar ? Qt::RightToLeft : Qt::LeftToRight);
-            for (int c = 0; c < r->grid()->model()->columnCount(); ++c)
-                EXPECT_FALSE(r->grid()->model()->headerData(c, Qt::Horizontal).toString().startsWith(QLatin1Char('*')))
-                    << w.name.toStdString() << " " << c;
-            shoot(r, w.name + QLatin1Char('-') + lang);
-            r->close();
-        }
+        for (const Window &w : windows)
+            showReport(w, ar);
     }
 }
 
@@ -137,6 +148,58 @@ TEST_P(CashReportWindowsTest, EntriesReportRemembersItsChoices)
     EXPECT_TRUE(again.accountNumberBox()->isChecked());
     EXPECT_EQ(again.fieldsList()->item(1)->checkState(), Qt::Unchecked);
     EXPECT_FALSE(again.criteria().fields[efRemarks]);
+}
+
+// The movement and product list windows, on a gold card and a piece that
+// went through the workshop.
+TEST_P(CashReportWindowsTest, MovementAndProductListWindowsShowTheirRowsInBothLanguages)
+{
+    int card = 0, piece = 0;
+    {
+        PostingUnit unit(m_books);
+        ASSERT_EQ(unit.begin(), SaveStart::Started);
+        TGoldRec g;
+        g.Code = QStringLiteral("G21");
+        g.Name = QStringLiteral("Gold 21");
+        g.Karat = 1;
+        g.WeightBeg = 50;
+        ASSERT_TRUE(SaveGold(m_books, g, 0, false));
+        card = g.Seq;
+        TProdRec p;
+        p.Code = QStringLiteral("R100");
+        p.Name = QStringLiteral("Ring");
+        p.Kind = int(TProdKind::pkGold);
+        p.Carat = 1;
+        p.Weight = 8;
+        p.InvQty = 1;
+        p.Handcraft = 40;
+        ASSERT_TRUE(SaveProduct(m_books, p, 0, false, false));
+        piece = p.Seq;
+        ASSERT_TRUE(unit.commit());
+    }
+    ASSERT_NE(addWorkshopRecord(m_books.db(), {0, 1, day(2026, 3, 1), piece, supplier, card, 8, 8.5, 6}), 0);
+    ASSERT_NE(addMerge(m_books.db(), 1, day(2026, 3, 1), 1, card, 2, piece), 0);
+
+    useShippedDictionary();
+    for (bool ar : {false, true}) {
+        setArabic(ar);
+        TDiamMoveF gold(m_shell, true);
+        gold.codeEdit()->setItem(card);
+        TProdMoveRepF product(m_shell);
+        product.productEdit()->setItem(piece);
+        TGHOutRepF newItems(m_shell);
+        TStonesRepF stones(m_shell);
+        TProdRepF list(m_shell);
+        // Gold: beginning, repair, merge, current balance. Product: the
+        // change size, then its totals (blank, handcraft, change size, cost).
+        const Window windows[] = {{QStringLiteral("gold-movement"), &gold, 4},
+                                  {QStringLiteral("product-movement"), &product, 5},
+                                  {QStringLiteral("new-items"), &newItems, 1},
+                                  {QStringLiteral("stones-set"), &stones, 1},
+                                  {QStringLiteral("products"), &list, 2}};
+        for (const Window &w : windows)
+            showReport(w, ar);
+    }
 }
 
 } // namespace
