@@ -13,6 +13,7 @@
 #include "admin/ui/BackupF.h"
 #include "reports/ui/AccStateF.h"
 #include "reports/ui/TrialBalanceF.h"
+#include "reports/ui/BalSheetF.h"
 #include "reports/ui/JournalReportsF.h"
 #include "reports/ui/ListReportsF.h"
 #include "accounts/ui/AccPostF.h"
@@ -166,6 +167,8 @@ bool TZT_MainF::isBuilt(MainCmd id)
     case MainCmd::NewInvoice:
     case MainCmd::PrintInvoice:
     case MainCmd::InvoicesList:
+    case MainCmd::FinalAccounts:
+    case MainCmd::Stock:
         return true;
     default:
         return false;
@@ -587,6 +590,12 @@ void TZT_MainF::runCommand(MainCmd id)
         return;
     case MainCmd::InvoicesList:
         TInvoicesReportF::open(m_shell);
+        return;
+    case MainCmd::FinalAccounts:
+        TBalSheetF::open(m_shell);
+        return;
+    case MainCmd::Stock:
+        TStockRepF::open(m_shell);
         return;
     case MainCmd::About: {
         TAboutF about(m_shell, this);
