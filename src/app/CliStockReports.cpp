@@ -34,6 +34,7 @@ const char *const kUsage =
     "       orvanel-cli report FOLDER gold-list|items-list [--available-only] [--no-products] --out FILE\n"
     "       orvanel-cli report FOLDER gold-sales [--from D] [--to D] [--by-supplier] --out FILE\n"
     "       orvanel-cli report FOLDER customer-products [--customer CODE] [--from D --to D] --out FILE\n"
+    "       orvanel-cli report FOLDER gold-buy [--from D] [--to D] --out FILE\n"
     "       (every report takes --out FILE.pdf|.xlsx|.csv and --lang en|ar)\n";
 
 int usage(const QString &why)
@@ -299,6 +300,20 @@ int customerProducts(Books &books, const Given &g, TNordaRep *rep)
     return -1;
 }
 
+int goldBuy(Books &books, const Given &g, TNordaRep *rep)
+{
+    GoldBuyCriteria c;
+    GoldBuyDefaults(books, &c);
+    int code = date(g, "--from", &c.begin);
+    if (code < 0)
+        code = date(g, "--to", &c.end);
+    if (code >= 0)
+        return code;
+    DeclareGoldBuy(books, c, rep);
+    FillGoldBuy(books, c, rep);
+    return -1;
+}
+
 const QVector<StockReport> &stockReports()
 {
     static const QVector<StockReport> reports = {
@@ -326,6 +341,7 @@ const QVector<StockReport> &stockReports()
          {QStringLiteral("--customer"), QStringLiteral("--from"), QStringLiteral("--to")},
          {},
          customerProducts},
+        {"gold-buy", {QStringLiteral("--from"), QStringLiteral("--to")}, {}, goldBuy},
         {"gold-inventory", {QStringLiteral("--type")}, {}, goldInventory},
         {"gold-list", {}, {QStringLiteral("--available-only"), QStringLiteral("--no-products")}, goldList},
         {"items-list", {}, {QStringLiteral("--available-only")}, itemsList},

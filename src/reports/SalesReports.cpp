@@ -6,7 +6,10 @@
 #include "posting/Entries.h"
 #include "posting/InvoiceRecords.h"
 #include "posting/Numbers.h"
+#include "posting/Payment.h"
 #include "posting/ProductCost.h"
+#include "posting/StockCards.h"
+#include "invoices/Invoice.h"
 #include "products/ProductPictures.h"
 #include "shell/Books.h"
 #include "shell/BooksTables.h"
@@ -204,6 +207,175 @@ void FillCustomerProducts(Books &books, const CustomerProductsCriteria &c, TNord
                             reportMoney(total, md)}),
                  lkHighlight, 0, 5);
     rep->flushLines();
+}
+
+} // namespace orv
+
+namespace orv {
+
+void GoldBuyDefaults(Books &books, GoldBuyCriteria *c)
+{
+    RefreshBooksDates(books, &c->begin, &c->end);
+    c->carat = books.settings().workDefCarat();
+}
+
+void DeclareGoldBuy(Books &books, const GoldBuyCriteria &c, TNordaRep *rep)
+{
+    rep->setColCount(8);
+    rep->SetColTitles({QStringLiteral("Kind"), QStringLiteral("Date"), QStringLiteral("Invoice"), QStringLiteral("Carat"),
+                       QStringLiteral("Count"), QStringLiteral("Weight"), QStringLiteral("Gram Price"),
+                       QStringLiteral("Total")});
+    rep->SetColWidths({50, 35, 35, 25, 25, 35, 35, 35});
+    rep->SetColKinds({0, 0, 0, 0, 2, 2, 2, 2});
+    rep->SetColVisible(QVector<bool>(8, true));
+    rep->SetColAligns({0, 2, 2, 2, 2, 1, 1, 1});
+    rep->PrepareColumns();
+    rep->AddTitle(books.tr(QStringLiteral("Gold Price Movement")));
+    rep->AddTitle(reportDateLine(books, c.begin, c.end));
+}
+
+GoldBuyTotals FillGoldBuy(Books &books, const GoldBuyCriteria &c, TNordaRep *rep)
+{
+    rep->ClearLines();
+    const ConstantsBlock &block = books.settings().block;
+    const int wd = books.settings().workWeightDecimals(), md = CurrencyDecimals(books, 0);
+    const double from = toDateTimeDouble(c.begin), to = toDateTimeDouble(c.end.addDays(1)) - 1e-9;
+    GoldBuyTotals t;
+    QVector<double> dates; // of the rows, to place the payments among them
+    auto row = [&](int at, const QString &kind, double date, const QString &number, int carat, double weight,
+                   double gramPrice, int sign, int entry) {
+        const double factor = CaratFactor(books, carat);
+        const QString text = reportRow({kind, reportDay(fromDateTimeDouble(date).date()), number,
+                                        block.carat(carat).name, QString::number(factor, 'g', 10),
+                                        reportMoney(weight, wd), reportMoney(gramPrice, md),
+                                        reportMoney(weight * gramPrice, md)},
+                                       {QString::number(entry)});
+        if (at < 0 || at >= rep->lineCount()) {
+            rep->AddLine(text, lkOrdinary, kGoldBuyMenu, 1);
+            dates << date;
+        } else {
+            rep->InsertLine(at, text, kGoldBuyMenu, 1);
+            dates.insert(at, date);
+        }
+        t.fine += sign * factor * weight;
+        t.value += sign * weight * gramPrice;
+    };
+
+    // The carat of an item: the gold card's or the product's, read once.
+    QHash<qint64, int> carats;
+    auto caratOf = [&](int aType, int seq) {
+        const qint64 key = (qint64(aType) << 32) | quint32(seq);
+        if (!carats.contains(key)) {
+            Cursor item(books.db(), aType == int(InvItemsType::Gold) ? QStringLiteral("FileGld")
+                                                                      : QStringLiteral("FilePrd"));
+            const bool found = item.open() && item.findKey({seq});
+            carats.insert(key, found ? item.asInt(aType == int(InvItemsType::Gold) ? QStringLiteral("Karat")
+                                                                                   : QStringLiteral("Carat"))
+                                     : 0);
+        }
+        return carats.value(key);
+    };
+
+    QHash<int, TInvHeadRec> heads;
+    Cursor lines(books.db(), QStringLiteral("FileInvD"), QStringLiteral("DateIdx"));
+    Cursor head(books.db(), QStringLiteral("FileInvH"));
+    if (lines.open() && head.open()) {
+        for (bool on = lines.setRange({from}, {to}); on && !rep->Stopped(); on = lines.next()) {
+            const TInvLineRec l = bindingOf<TInvLineRec>().read(lines);
+            if (l.Weight == 0 || (l.AType != int(InvItemsType::Gold) && l.AType != int(InvItemsType::Product) &&
+                                  l.AType != int(InvItemsType::UnderConstruction)))
+                continue;
+            if (!heads.contains(l.InvSeq))
+                heads.insert(l.InvSeq, head.findKey({l.InvSeq}) ? bindingOf<TInvHeadRec>().read(head) : TInvHeadRec());
+            const TInvHeadRec &h = heads[l.InvSeq];
+            if (h.Kind == int(InvoiceKind::StockInvoice))
+                continue;
+            if (h.GoldEntry && h.Kind != int(InvoiceKind::Sales) && h.Kind != int(InvoiceKind::SalesReturn) &&
+                h.Kind != int(InvoiceKind::Replace))
+                continue;
+            QString kind = InvoiceKindName(l.Kind);
+            if (h.Kind == int(InvoiceKind::Replace))
+                kind = InvoiceKindName(int(InvoiceKind::Replace)) + QStringLiteral(" - ") + kind;
+            int sign = 0;
+            if (h.Kind != int(InvoiceKind::Replace) && h.Kind != int(InvoiceKind::Transfer)) {
+                switch (InvoiceKind(l.Kind)) {
+                case InvoiceKind::Purchase:
+                case InvoiceKind::SalesReturn:
+                case InvoiceKind::In: sign = -1; break;
+                case InvoiceKind::PurchaseReturn:
+                case InvoiceKind::Sales:
+                case InvoiceKind::Out: sign = 1; break;
+                default: break;
+                }
+            }
+            const double price = (l.AType == int(InvItemsType::Gold) ? l.Price : l.GramPrice) * l.Rate;
+            row(-1, kind, l.Date, QString::number(l.Num), caratOf(l.AType, l.ProdSeq), l.Weight, price, sign, h.Entry);
+        }
+    }
+
+    Cursor pays(books.db(), QStringLiteral("FilePay"), QStringLiteral("DateIdx"));
+    if (pays.open()) {
+        const QString purchase = InvoiceKindName(int(InvoiceKind::Purchase)),
+                      sales = InvoiceKindName(int(InvoiceKind::Sales));
+        for (bool on = pays.setRange({from}, {to}); on && !rep->Stopped(); on = pays.next()) {
+            const TPayRec p = paymentFromCursor(pays);
+            if (!p.Kind && !p.CashKind)
+                continue;
+            const bool paymentTo = p.AType == int(PaymentType::PaymentTo);
+            // Gold paid out is gold sold; cash paid out as gold buys gold.
+            const bool isSale = p.Kind ? paymentTo : !paymentTo;
+            QString kind = books.tr(paymentTo ? QStringLiteral("Payment to") : QStringLiteral("Receipt from")) +
+                           QStringLiteral(" || ") + (isSale ? sales : purchase);
+            int carat = 0;
+            double weight = 0, price = 0;
+            if (p.Kind) {
+                TGoldRec g;
+                if (ReadGold(books, p.GoldSeq, &g))
+                    carat = g.Karat;
+                else
+                    kind = books.tr(QStringLiteral("Error in read record.")) + QStringLiteral("||") +
+                           books.tr(QStringLiteral("Entry")) + QStringLiteral(" || ") + QString::number(p.EntryNum);
+                weight = p.Weight;
+                price = GoldPriceAt(books, 1, carat, fromDateTimeDouble(p.Date).date());
+            } else {
+                for (int i = 0; i <= 100; ++i)
+                    if (block.carat(i).factor == p.Carat) {
+                        carat = i;
+                        break;
+                    }
+                weight = p.RecWeight;
+                price = SafeDivide(p.RecWeight, p.Amount);
+            }
+            int at = -1;
+            for (int i = 0; i < dates.size(); ++i)
+                if (dates[i] > p.Date) {
+                    at = i;
+                    break;
+                }
+            row(at, kind, p.Date, QString::number(p.Num), carat, weight, price, isSale ? 1 : -1, p.EntryNum);
+        }
+    }
+
+    const double fine = std::abs(t.fine) < 1 ? 0 : t.fine;
+    for (int i = 0; i <= 100; ++i) {
+        const CaratRecord carat = block.carat(i);
+        if (carat.name.isEmpty())
+            break;
+        if (!carat.main)
+            continue;
+        const double weight = SafeDivide(carat.factor, fine);
+        rep->AddLine(reportRow({carat.name, QString(), QString(), QString(), QString::number(carat.factor, 'g', 10),
+                                reportMoney(weight, md), reportMoney(SafeDivide(weight, t.value), md),
+                                reportMoney(t.value, md)}),
+                     lkHighlight, 0, 1);
+    }
+    rep->flushLines();
+    return t;
+}
+
+int GoldBuyRowEntry(const QString &lineText)
+{
+    return reportHidden(lineText).value(0).toInt();
 }
 
 } // namespace orv

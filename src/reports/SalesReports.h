@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QStringList>
+#include <array>
 
 namespace orv {
 
@@ -35,5 +36,28 @@ struct CustomerProductsCriteria {
 void CustomerProductsDefaults(Books &books, CustomerProductsCriteria *c);
 void DeclareCustomerProducts(Books &books, const CustomerProductsCriteria &c, TNordaRep *rep);
 void FillCustomerProducts(Books &books, const CustomerProductsCriteria &c, TNordaRep *rep);
+
+} // namespace orv
+
+namespace orv {
+
+// Popup of the gold buy rows ("Movement": the entry behind the row).
+constexpr int kGoldBuyMenu = 2;
+
+// "Gold Buy Report": gold bought and sold through invoices and gold
+// payments, with the net result per main carat.
+struct GoldBuyCriteria {
+    QDate begin, end;
+    int carat = 0; // offered by the window, not used by the report
+};
+void GoldBuyDefaults(Books &books, GoldBuyCriteria *c);
+void DeclareGoldBuy(Books &books, const GoldBuyCriteria &c, TNordaRep *rep);
+// The net fine gold and value over the rows.
+struct GoldBuyTotals {
+    double fine = 0, value = 0;
+};
+GoldBuyTotals FillGoldBuy(Books &books, const GoldBuyCriteria &c, TNordaRep *rep);
+// The entry number a row carries (0 none).
+int GoldBuyRowEntry(const QString &lineText);
 
 } // namespace orv

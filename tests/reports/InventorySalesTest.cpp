@@ -1,5 +1,6 @@
 #include "reports/ItemsInventory.h"
 #include "reports/ProductSales.h"
+#include "reports/SalesReports.h"
 #include "reports/StockLists.h"
 
 #include "posting/InvoiceRecords.h"
@@ -234,6 +235,43 @@ TEST_P(InventorySalesTest, GoldListLeavesOutProductItemsUnlessAsked)
     EXPECT_EQ(cell(rep.lines()[0], 3), QStringLiteral("0")) << "the totals row alone";
 }
 
+TEST_P(InventorySalesTest, GoldBuyNetsPurchasesAgainstSalesAndPlacesPaymentsByDate)
+{
+    TGoldRec g18;
+    g18.Code = QStringLiteral("G18");
+    g18.Karat = 2; // 750
+    ASSERT_TRUE(SaveGold(books(), g18, 0, false));
+    const QDate day(2026, 4, 10);
+    storeLine(int(InvoiceKind::Purchase), 0, g18.Seq, day, 10, 100);
+    storeLine(int(InvoiceKind::Sales), 0, g18.Seq, day.addDays(1), 10, 100);
+    GoldBuyCriteria c;
+    c.begin = QDate(2026, 1, 1);
+    c.end = QDate(2026, 12, 31);
+    DeclareGoldBuy(books(), c, &rep);
+    GoldBuyTotals t = FillGoldBuy(books(), c, &rep);
+    EXPECT_DOUBLE_EQ(t.fine, 0);
+    EXPECT_DOUBLE_EQ(t.value, 0);
+    ASSERT_GE(rep.lineCount(), 2);
+    EXPECT_EQ(cell(rep.lines()[0], 0), QStringLiteral("Purchase"));
+    EXPECT_EQ(cell(rep.lines()[0], 4), QStringLiteral("750"));
+    EXPECT_EQ(cell(rep.lines()[0], 7), QStringLiteral("1,000.00"));
+
+    // A gold receipt of 4 g before every line: listed first, a purchase.
+    Cursor pay(books().db(), QStringLiteral("FilePay"));
+    ASSERT_TRUE(pay.open());
+    ASSERT_TRUE(pay.insert());
+    pay.setValue(QStringLiteral("AType"), 1);
+    pay.setValue(QStringLiteral("Kind"), true);
+    pay.setValue(QStringLiteral("GoldSeq"), g18.Seq);
+    pay.setValue(QStringLiteral("Weight"), 4);
+    pay.setValue(QStringLiteral("Num"), 1);
+    pay.setValue(QStringLiteral("Date"), toDateTimeDouble(day.addDays(-5)));
+    ASSERT_TRUE(pay.post()) << pay.lastError().toStdString();
+    t = FillGoldBuy(books(), c, &rep);
+    EXPECT_EQ(cell(rep.lines()[0], 0), QStringLiteral("Receipt from || Purchase"));
+    EXPECT_DOUBLE_EQ(t.fine, -3000);
+}
+
 TEST_P(InventorySalesTest, CommandLineRendersTheInventoryAndTheSales)
 {
     QTemporaryDir out;
@@ -251,10 +289,17 @@ TEST_P(InventorySalesTest, CommandLineRendersTheInventoryAndTheSales)
                 QStringLiteral("9"), QStringLiteral("--out"), file});
     EXPECT_EQ(r.exitCode, 2) << "no such store";
 
-    r = runCli({QStringLiteral("report"), folder(), QStringLiteral("product-sales"), QStringLiteral("--from"),
-                QStringLiteral("2026-01-01"), QStringLiteral("--to"), QStringLiteral("2026-12-31"), QStringLiteral("--out"),
-                out.filePath(QStringLiteral("s.csv"))});
-    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    for (const char *name : {"product-sales", "gold-sales", "gold-buy", "customer-products"}) {
+        r = runCli({QStringLiteral("report"), folder(), QLatin1String(name), QStringLiteral("--from"),
+                    QStringLiteral("2026-01-01"), QStringLiteral("--to"), QStringLiteral("2026-12-31"),
+                    QStringLiteral("--out"), out.filePath(QStringLiteral("s.csv"))});
+        EXPECT_EQ(r.exitCode, 0) << name << r.err.toStdString();
+    }
+    for (const char *name : {"gold-inventory", "gold-list", "items-list", "stock", "final-accounts"}) {
+        r = runCli({QStringLiteral("report"), folder(), QLatin1String(name), QStringLiteral("--out"),
+                    out.filePath(QStringLiteral("s.xlsx"))});
+        EXPECT_EQ(r.exitCode, 0) << name << r.err.toStdString();
+    }
 }
 
 } // namespace

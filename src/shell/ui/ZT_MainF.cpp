@@ -14,6 +14,7 @@
 #include "reports/ui/AccStateF.h"
 #include "reports/ui/TrialBalanceF.h"
 #include "reports/ui/BalSheetF.h"
+#include "products/ui/FixInventoryF.h"
 #include "reports/ui/JournalReportsF.h"
 #include "reports/ui/ListReportsF.h"
 #include "accounts/ui/AccPostF.h"
@@ -169,6 +170,7 @@ bool TZT_MainF::isBuilt(MainCmd id)
     case MainCmd::InvoicesList:
     case MainCmd::FinalAccounts:
     case MainCmd::Stock:
+    case MainCmd::FixInventory:
         return true;
     default:
         return false;
@@ -596,6 +598,9 @@ void TZT_MainF::runCommand(MainCmd id)
         return;
     case MainCmd::Stock:
         TStockRepF::open(m_shell);
+        return;
+    case MainCmd::FixInventory:
+        TFixInventoryF::open(m_shell);
         return;
     case MainCmd::About: {
         TAboutF about(m_shell, this);
