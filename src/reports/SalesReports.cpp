@@ -155,9 +155,6 @@ void DeclareCustomerProducts(Books &books, const CustomerProductsCriteria &c, TN
     if (c.dateCheck)
         rep->AddTitle(reportDateLine(books, c.begin, c.end));
     rep->AddTitle(books.tr(QStringLiteral("Currency")) + QStringLiteral(" : ") + books.settings().block.currencyName(0));
-    // A row of pictures is 150 pixels high when printed.
-    if (c.fields[cpPicture])
-        rep->RowSize = 150;
 }
 
 void FillCustomerProducts(Books &books, const CustomerProductsCriteria &c, TNordaRep *rep)
