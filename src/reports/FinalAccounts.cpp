@@ -9,6 +9,7 @@
 #include "shell/Books.h"
 
 #include <QSet>
+#include <array>
 #include <algorithm>
 #include <cmath>
 

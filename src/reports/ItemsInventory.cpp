@@ -9,6 +9,8 @@
 #include "shell/BooksTables.h"
 #include "store/Cursor.h"
 
+#include <algorithm>
+
 namespace orv {
 
 QStringList inventoryItemCaptions()

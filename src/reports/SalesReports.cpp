@@ -56,7 +56,7 @@ void FillGoldSales(Books &books, const GoldSalesCriteria &c, TNordaRep *rep)
     };
     struct Group {
         QString name;
-        Slot slots[2];
+        Slot carats[2];
     };
     QVector<Group> groups;
     QHash<int, int> groupOf; // class or supplier -> index in groups
@@ -88,7 +88,7 @@ void FillGoldSales(Books &books, const GoldSalesCriteria &c, TNordaRep *rep)
                 }
                 if (p.Carat != 0 && p.Carat != 1)
                     continue; // only the first two carats are counted
-                groups[groupOf[key]].slots[p.Carat].add(
+                groups[groupOf[key]].carats[p.Carat].add(
                     Slot{sign * l.Qty, sign * l.Weight, sign * l.CostWage, sign * l.TotWage});
             }
         }
@@ -103,9 +103,9 @@ void FillGoldSales(Books &books, const GoldSalesCriteria &c, TNordaRep *rep)
     Slot totals[2];
     for (const Group &g : std::as_const(groups)) {
         for (int slot = 0; slot < 2; ++slot) {
-            totals[slot].add(g.slots[slot]);
-            if (g.slots[slot].weight > 0)
-                rep->AddLine(cells(g.name, slot, g.slots[slot]), lkOrdinary, 0, slot == 0 ? 2 : 3);
+            totals[slot].add(g.carats[slot]);
+            if (g.carats[slot].weight > 0)
+                rep->AddLine(cells(g.name, slot, g.carats[slot]), lkOrdinary, 0, slot == 0 ? 2 : 3);
         }
     }
     const QString label = books.tr(QStringLiteral("Totals"));

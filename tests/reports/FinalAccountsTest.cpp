@@ -1,5 +1,6 @@
 #include "reports/FinalAccounts.h"
 
+#include "posting/Numbers.h"
 #include "posting/ProductCost.h"
 #include "posting/StockCards.h"
 #include "posting/StockFixture.h"
@@ -200,7 +201,7 @@ TEST_P(FinalAccountsTest, OptionsHideRowsButNeverChangeTheResults)
         {"everything", true, true, 0, 10},
         {"no partial accounts: main rows and the results only", false, true, 0, 6},
         {"no closed accounts: the zero stock account is hidden", true, false, 0, 9},
-        {"level 1: no sub-account rows", true, true, 1, 6},
+        {"level 1: no sub-account rows, the stock row stays", true, true, 1, 7},
     };
     for (const Case &k : cases) {
         FinalAccountsCriteria c = criteria(FinalSection::Trading);
@@ -218,7 +219,7 @@ TEST_P(FinalAccountsTest, StockAccountInTheBalanceSheetGetsNoStockRows)
 {
     books().settings().block.setDefaultAccount(DefaultAccount::GoldStock, a("101"));
     saveSettings();
-    // The closing gold now enters no account section: profit 250, and the
+    // The closing gold now enters no account section: profit 150, and the
     // sheet shows it only in its "Stock" row.
     EXPECT_DOUBLE_EQ(run(criteria(FinalSection::ProfitLoss)).result, -150);
     const FinalAccountsResult r = run(criteria(FinalSection::BalanceSheet));
@@ -316,16 +317,17 @@ TEST_P(FinalAccountsTest, EveryKindOfStockKeepsTheSheetBalancedAndTheStockReport
     DeclareStockReport(books(), sc, &stockRep);
     EXPECT_EQ(FillStockReport(books(), sc, &stockRep), v);
     const int wd = books().settings().workWeightDecimals();
+    const int dd = CurrencyDecimals(books(), books().settings().DiamCur);
     QVector<QStringList> expected = {
         {QStringLiteral("ذهب كسر"), reportMoney(v.ScrapGoldWeight, wd), reportMoney(v.ScrapGoldValue, 2)},
-        {QStringLiteral("ألماس وأحجار"), reportMoney(v.StonesWeight, 2), "", reportMoney(v.StonesValue, 2)},
+        {QStringLiteral("ألماس وأحجار"), reportMoney(v.StonesWeight, dd), "", reportMoney(v.StonesValue, dd)},
         {QStringLiteral("أجرة قطع سادة"), "", "", reportMoney(v.WorkWages, 2)},
-        {QStringLiteral("ألماس قيد التركيب"), "", "", reportMoney(v.WorkStonesValue, 2)},
+        {QStringLiteral("ألماس قيد التركيب"), "", "", reportMoney(v.WorkStonesValue, dd)},
         {QStringLiteral("ذهب سادة جاهز"), reportMoney(v.ItemGoldWeight, wd), reportMoney(v.ItemGoldValue, 2), "0.00"},
         {QStringLiteral("أجرة ذهب سادة جاهز"), "", "", reportMoney(v.ItemGoldWage, 2)},
-        {QStringLiteral("قطع جاهزة"), reportMoney(v.ReadyGoldWeight, wd), reportMoney(v.ReadyGoldValue, 2),
+        {QStringLiteral("قطع جاهزة"), reportMoney(v.ReadyGoldWeight, wd), reportMoney(v.ReadyGoldValue, dd),
          reportMoney(v.ReadyCost, 2)},
-        {QStringLiteral("قطع جاهزة كلفة ثابتة"), "", "", reportMoney(v.FixedCostValue, 2)},
+        {QStringLiteral("قطع جاهزة كلفة ثابتة"), "", "", reportMoney(v.FixedCostValue, dd)},
         {QStringLiteral("Totals"), reportMoney(v.ScrapGoldWeight + v.ItemGoldWeight + v.ReadyGoldWeight, wd),
          reportMoney(v.ScrapGoldValue + v.ItemGoldValue + v.ReadyGoldValue, 2),
          reportMoney(v.StonesValue + v.WorkWages + v.WorkStonesValue + v.ItemGoldWage + v.ReadyCost + v.FixedCostValue,
