@@ -171,7 +171,7 @@ int cmdCashReport(const QStringList &args)
     for (const CashReport &r : cashReports())
         if (args[1] == QLatin1String(r.name))
             report = &r;
-    for (const NamedReport &r : stockReports())
+    for (const NamedReport &r : movementReports())
         if (args[1] == QLatin1String(r.name))
             report = &r;
     if (!report)

@@ -2,6 +2,7 @@
 #include "CliAudit.h"
 #include "CliBackup.h"
 #include "CliReport.h"
+#include "CliCount.h"
 #include "CliIo.h"
 #include "CliLabel.h"
 #include "CliLogin.h"
@@ -51,6 +52,9 @@ const char *const kUsage =
     "  report FOLDER invoice --kind K --num N --out FILE.pdf|.xlsx|.csv [--presentation] [--lang ar]\n"
     "  report FOLDER invoices --from D --to D [--by number] --out FILE  the invoice list\n"
     "  report FOLDER certificate --kind K --num N --out FILE.pdf  certificates of an invoice's pieces\n"
+    "  report FOLDER final-accounts|stock|inventory|gold-inventory|gold-list|items-list|product-sales|gold-sales|\n"
+    "         customer-products|gold-buy [criteria] --out FILE  the final accounts, stock, inventory and sales reports\n"
+    "  count FOLDER --start|--scan CODE...|--check CODE|--report FILE  a stock count, on the window's files\n"
     "  code FOLDER --kind 0..4 [--class SEQ|NAME]  the code \"Auto Code\" gives a new product of that kind and class\n"
     "  barcode FOLDER [--date YYYY-MM-DD]   the next free product barcode of a day (today when not given)\n"
     "  label FOLDER CODE --template FILE.svg --out FILE.pdf|.png [--copies N]\n"
@@ -385,6 +389,7 @@ int run(const QStringList &args)
         {"post", cmdPost},     {"delete", cmdDelete}, {"generate", cmdGenerate}, {"user", cmdUser},
         {"report", cmdReport}, {"code", cmdCode},     {"barcode", cmdBarcode},
         {"label", cmdLabel},   {"audit", cmdAudit},   {"backup", cmdBackup},     {"restore", cmdRestore},
+        {"count", cmdCount},
     };
     for (const auto &c : commands) {
         if (cmd != QLatin1String(c.name))

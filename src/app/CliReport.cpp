@@ -3,6 +3,7 @@
 #include "CliInvoiceReport.h"
 #include "CliIo.h"
 #include "CliPost.h"
+#include "CliStockReports.h"
 #include "accounts/AccountSave.h"
 #include "posting/PostingRecords.h"
 #include "reports/AccountStatement.h"
@@ -83,7 +84,7 @@ bool parseDate(const QString &text, QDate *out)
 
 bool needsGui(int argc, char **argv)
 {
-    if (argc > 1 && std::strcmp(argv[1], "audit") == 0) {
+    if (argc > 1 && (std::strcmp(argv[1], "audit") == 0 || std::strcmp(argv[1], "count") == 0)) {
         for (int i = 2; i < argc; ++i)
             if (QString::fromLocal8Bit(argv[i]).endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
                 return true;
@@ -152,6 +153,8 @@ int cmdReport(const QStringList &args)
         return usage(QStringLiteral("report needs a folder and a report name"));
     if (isInvoiceReport(args[1]))
         return cmdInvoiceReport(args);
+    if (isStockReport(args[1]))
+        return cmdStockReport(args);
     if (args[1] != QLatin1String("statement"))
         return cmdCashReport(args);
 

@@ -31,7 +31,7 @@ struct NamedReport {
     std::function<int(Books &, const QHash<QString, QString> &, TNordaRep *)> run;
 };
 // The product, gold and item movements and the workshop and product lists.
-const QVector<NamedReport> &stockReports();
+const QVector<NamedReport> &movementReports();
 // An option's date (YYYY-MM-DD) into *out when given; -1, or the exit code.
 int reportDateOption(const QHash<QString, QString> &values, const QString &name, QDate *out);
 // An option's account code as its Seq into *seq when given; -1, or the exit code.

@@ -1,144 +1,401 @@
+#include "CliStockReports.h"
+
 #include "CliIo.h"
+#include "CliPost.h"
 #include "CliReport.h"
 #include "accounts/AccountSave.h"
-#include "accounts/Inquiry.h"
-#include "reports/ItemMovement.h"
+#include "posting/PostingRecords.h"
+#include "reports/FinalAccounts.h"
+#include "reports/ItemsInventory.h"
+#include "reports/ProductSales.h"
 #include "reports/NordaRep.h"
-#include "reports/ProductMovement.h"
-#include "reports/WorkshopReports.h"
+#include "reports/SalesReports.h"
+#include "reports/StockLists.h"
+#include "reports/StockReport.h"
 #include "shell/Books.h"
+#include "store/Cursor.h"
+
+#include <QHash>
+#include <functional>
 
 namespace orv::cli {
 
 namespace {
 
-// The item of --code, as the item editor of its kind finds it.
-int itemOption(Books &books, const QHash<QString, QString> &values, TProdEditType type, bool required, int *seq)
+const char *const kUsage =
+    "usage: orvanel-cli report FOLDER final-accounts [--section trading|profit-loss|balance-sheet|product-cost|opening]\n"
+    "         [--level N] [--hide-partial] [--hide-closed] [--carat N] [--gold-price X] --out FILE\n"
+    "       orvanel-cli report FOLDER stock [--to YYYY-MM-DD] [--carat N] [--gold-price X] [--currency N] --out FILE\n"
+    "       orvanel-cli report FOLDER inventory [--items gold|diamond|product|under-construction] [--code CODE]\n"
+    "         [--stores N[,N...]] [--uncheck CAPTION[,CAPTION...]] --out FILE\n"
+    "       orvanel-cli report FOLDER product-sales [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--supplier CODE]\n"
+    "         [--weight FROM,TO] [--type SEQ] --out FILE\n"
+    "       orvanel-cli report FOLDER gold-inventory [--type SEQ] --out FILE\n"
+    "       orvanel-cli report FOLDER gold-list|items-list [--available-only] [--no-products] --out FILE\n"
+    "       orvanel-cli report FOLDER gold-sales [--from D] [--to D] [--by-supplier] --out FILE\n"
+    "       orvanel-cli report FOLDER customer-products [--customer CODE] [--from D --to D] --out FILE\n"
+    "       orvanel-cli report FOLDER gold-buy [--from D] [--to D] --out FILE\n"
+    "       (every report takes --out FILE.pdf|.xlsx|.csv and --lang en|ar)\n";
+
+int usage(const QString &why)
 {
-    const QString code = values.value(QStringLiteral("--code"));
-    if (code.isEmpty()) {
-        if (required)
-            return fail(QStringLiteral("--code is required"), 2);
+    return fail(why + QLatin1Char('\n') + QString::fromLatin1(kUsage), 2);
+}
+
+// A report's options as the command line gave them: valued ones by name,
+// flags by presence.
+struct Given {
+    QHash<QString, QString> values;
+    QStringList flags;
+    bool has(const char *flag) const { return flags.contains(QLatin1String(flag)); }
+    bool contains(const char *name) const { return values.contains(QLatin1String(name)); }
+    QString value(const char *name) const { return values.value(QLatin1String(name)); }
+};
+
+using Run = std::function<int(Books &, const Given &, TNordaRep *)>;
+
+struct StockReport {
+    const char *name;
+    QStringList valued;
+    QStringList flags;
+    Run run;
+};
+
+int number(const Given &g, const char *name, int low, int high, int *out)
+{
+    if (!g.contains(name))
         return -1;
+    bool ok = false;
+    const int n = g.value(name).toInt(&ok);
+    if (!ok || n < low || n > high)
+        return usage(QStringLiteral("%1 is a whole number from %2 to %3").arg(QLatin1String(name)).arg(low).arg(high));
+    *out = n;
+    return -1;
+}
+
+int amount(const Given &g, const char *name, double *out)
+{
+    if (!g.contains(name))
+        return -1;
+    bool ok = false;
+    const double x = g.value(name).toDouble(&ok);
+    if (!ok)
+        return usage(QStringLiteral("%1 is a number").arg(QLatin1String(name)));
+    *out = x;
+    return -1;
+}
+
+int date(const Given &g, const char *name, QDate *out)
+{
+    if (!g.contains(name))
+        return -1;
+    if (!parseDate(g.value(name), out))
+        return usage(QStringLiteral("%1 %2 is not a date (YYYY-MM-DD)").arg(QLatin1String(name), g.value(name)));
+    return -1;
+}
+
+int finalAccounts(Books &books, const Given &g, TNordaRep *rep)
+{
+    FinalAccountsCriteria c;
+    FinalAccountsDefaults(books, &c);
+    if (g.contains("--section")) {
+        static const QStringList sections = {QStringLiteral("trading"), QStringLiteral("profit-loss"),
+                                             QStringLiteral("balance-sheet"), QStringLiteral("product-cost"),
+                                             QStringLiteral("opening")};
+        const int i = int(sections.indexOf(g.value("--section")));
+        if (i < 0)
+            return usage(QStringLiteral("--section is one of %1").arg(sections.join(QLatin1Char('|'))));
+        c.section = FinalSection(i);
     }
-    ItemRef item;
-    int package = 0;
-    if (lookupItemText(books, type, code, &item, &package) != ItemLookup::Found || item.UndCons)
-        return fail(QStringLiteral("No %1 has the code %2")
-                        .arg(type == TProdEditType::petGold      ? QStringLiteral("gold item")
-                             : type == TProdEditType::petDiamond ? QStringLiteral("item")
-                                                                 : QStringLiteral("product"),
-                             code));
-    *seq = item.Seq;
+    int code = number(g, "--level", 0, 1000, &c.level);
+    if (code < 0 && g.contains("--carat")) {
+        code = number(g, "--carat", 0, 100, &c.carat);
+        c.goldPrice = FinalAccountsGoldPrice(books, c.carat);
+    }
+    if (code < 0)
+        code = amount(g, "--gold-price", &c.goldPrice);
+    if (code >= 0)
+        return code;
+    c.partialAccounts = !g.has("--hide-partial");
+    c.closedAccounts = !g.has("--hide-closed");
+    DeclareFinalAccounts(books, c, rep);
+    FillFinalAccounts(books, c, rep);
     return -1;
 }
 
-// --from and --to, each optional, over the books' dates.
-int dates(const QHash<QString, QString> &values, QDate *from, QDate *to)
+int stock(Books &books, const Given &g, TNordaRep *rep)
 {
-    if (const int code = reportDateOption(values, QStringLiteral("--from"), from); code >= 0)
+    StockReportCriteria c;
+    StockReportDefaults(books, &c);
+    int code = date(g, "--to", &c.end);
+    if (code < 0 && g.contains("--carat")) {
+        code = number(g, "--carat", 0, 100, &c.carat);
+        c.goldPrice = StockReportGoldPrice(books, c.carat);
+    }
+    if (code < 0)
+        code = amount(g, "--gold-price", &c.goldPrice);
+    if (code < 0)
+        code = number(g, "--currency", 0, 159, &c.currency);
+    if (code >= 0)
         return code;
-    if (const int code = reportDateOption(values, QStringLiteral("--to"), to); code >= 0)
-        return code;
+    DeclareStockReport(books, c, rep);
+    FillStockReport(books, c, rep);
     return -1;
 }
 
-int itemMovement(Books &books, const QHash<QString, QString> &values, TNordaRep *rep, bool gold)
+// The item whose code is given, of the inventory's item type.
+int itemByCode(Books &books, InventoryItems items, const QString &code, int *seq)
 {
-    ItemMovementCriteria c;
-    c.gold = gold;
-    ItemMovementDefaults(books, &c);
-    if (const int code = itemOption(books, values, gold ? TProdEditType::petGold : TProdEditType::petDiamond, true,
-                                    &c.item);
-        code >= 0)
-        return code;
-    if (const int code = dates(values, &c.begin, &c.end); code >= 0)
-        return code;
-    if (const int code = reportAccountOption(books, values, &c.account); code >= 0)
-        return code;
-    if (const QString refusal = ItemMovementRefusal(books, c); !refusal.isEmpty())
-        return fail(refusal);
-    DeclareItemMovement(books, c, rep);
-    FillItemMovement(books, c, rep);
+    static const char *tables[] = {"FileGld", "FileDmd", "FilePrd", "FilePrd"};
+    Cursor c(books.db(), QLatin1String(tables[int(items)]), QStringLiteral("CodeIdx"));
+    const bool products = items == InventoryItems::Product || items == InventoryItems::UnderConstruction;
+    const QVariantList key = products ? QVariantList{items == InventoryItems::UnderConstruction, code} : QVariantList{code};
+    if (!c.open() || !c.findKey(key))
+        return fail(QStringLiteral("No item has the code %1").arg(code));
+    *seq = c.asInt(QStringLiteral("Seq"));
     return -1;
 }
 
-int productMovement(Books &books, const QHash<QString, QString> &values, TNordaRep *rep)
+int inventory(Books &books, const Given &g, TNordaRep *rep)
 {
-    ProductMovementCriteria c;
-    ProductMovementDefaults(books, &c);
-    if (const int code = itemOption(books, values, TProdEditType::petProduct, false, &c.product); code >= 0)
-        return code;
-    if (const int code = dates(values, &c.begin, &c.end); code >= 0)
-        return code;
-    if (const int code = reportAccountOption(books, values, &c.account); code >= 0)
-        return code;
-    if (const QString refusal = ProductMovementRefusal(books, c); !refusal.isEmpty())
-        return fail(refusal);
-    DeclareProductMovement(books, c, rep);
-    FillProductMovement(books, c, rep);
+    InventoryCriteria c;
+    if (g.contains("--items")) {
+        static const QStringList items = {QStringLiteral("gold"), QStringLiteral("diamond"), QStringLiteral("product"),
+                                          QStringLiteral("under-construction")};
+        const int i = int(items.indexOf(g.value("--items")));
+        if (i < 0)
+            return usage(QStringLiteral("--items is one of %1").arg(items.join(QLatin1Char('|'))));
+        c.items = InventoryItems(i);
+    }
+    if (g.contains("--code"))
+        if (const int code = itemByCode(books, c.items, g.value("--code"), &c.item); code >= 0)
+            return code;
+    if (g.contains("--stores")) {
+        const int count = int(inventoryStoreNames(books).size());
+        c.allStores = false;
+        c.stores = QVector<bool>(count, false);
+        for (const QString &n : g.value("--stores").split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            bool ok = false;
+            const int store = n.toInt(&ok);
+            if (!ok || store < 1 || store > count)
+                return usage(QStringLiteral("--stores are store numbers from 1 to %1").arg(count));
+            c.stores[store - 1] = true;
+        }
+    }
+    for (const QString &caption : g.value("--uncheck").split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const int option = int(inventoryOptionCaptions().indexOf(caption));
+        const int price = int(inventoryPriceCaptions().indexOf(caption));
+        if (option >= 0)
+            c.options[size_t(option)] = false;
+        else if (price >= 0)
+            c.prices[size_t(price)] = false;
+        else
+            return usage(QStringLiteral("--uncheck: no report option or price is called \"%1\"").arg(caption));
+    }
+    DeclareInventory(books, c, rep);
+    FillInventory(books, c, rep);
     return -1;
 }
 
-int newItems(Books &books, const QHash<QString, QString> &values, TNordaRep *rep)
+int accountByCode(Books &books, const QString &code, int *seq)
 {
-    NewItemsCriteria c;
-    NewItemsDefaults(books, &c);
-    if (const int code = dates(values, &c.begin, &c.end); code >= 0)
-        return code;
-    if (const int code = reportAccountOption(books, values, &c.worker, QStringLiteral("--worker")); code >= 0)
-        return code;
-    if (const QString refusal = NewItemsRefusal(books, c); !refusal.isEmpty())
-        return fail(refusal);
-    DeclareNewItems(books, c, rep);
-    FillNewItems(books, c, rep);
+    TAccRec acc;
+    if (!FindAccountByCode(books, code, &acc))
+        return fail(QStringLiteral("No account has the code %1").arg(code));
+    *seq = acc.Seq;
     return -1;
 }
 
-int stonesSet(Books &books, const QHash<QString, QString> &values, TNordaRep *rep)
+int productSales(Books &books, const Given &g, TNordaRep *rep)
 {
-    StonesReportCriteria c;
-    StonesReportDefaults(books, &c);
-    if (const int code = dates(values, &c.begin, &c.end); code >= 0)
+    ProductSalesCriteria c;
+    ProductSalesDefaults(books, &c);
+    int code = date(g, "--from", &c.begin);
+    if (code < 0)
+        code = date(g, "--to", &c.end);
+    if (code < 0 && g.contains("--supplier"))
+        code = accountByCode(books, g.value("--supplier"), &c.supplier);
+    if (code < 0)
+        code = number(g, "--type", 0, 1 << 30, &c.productClass);
+    if (code < 0 && g.contains("--weight")) {
+        const QStringList w = g.value("--weight").split(QLatin1Char(','));
+        bool ok1 = false, ok2 = false;
+        if (w.size() == 2) {
+            c.weightFrom = w[0].toDouble(&ok1);
+            c.weightTo = w[1].toDouble(&ok2);
+        }
+        if (!ok1 || !ok2)
+            return usage(QStringLiteral("--weight is FROM,TO"));
+        c.byWeight = true;
+    }
+    if (code >= 0)
         return code;
-    if (const int code = reportAccountOption(books, values, &c.setter, QStringLiteral("--setter")); code >= 0)
-        return code;
-    if (const QString refusal = StonesReportRefusal(books, c); !refusal.isEmpty())
-        return fail(refusal);
-    DeclareStonesReport(books, c, rep);
-    FillStonesReport(books, c, rep);
+    if (c.end < c.begin)
+        return fail(books.tr(QStringLiteral("The end date is before the begin date.")));
+    DeclareProductSales(books, c, rep);
+    FillProductSales(books, c, rep);
     return -1;
 }
 
-int products(Books &books, const QHash<QString, QString> &values, TNordaRep *rep)
+int goldInventory(Books &books, const Given &g, TNordaRep *rep)
 {
-    ProductListCriteria c;
-    if (const int code = reportAccountOption(books, values, &c.supplier, QStringLiteral("--supplier")); code >= 0)
+    GoldInventoryCriteria c;
+    if (const int code = number(g, "--type", 0, 1 << 30, &c.productClass); code >= 0)
         return code;
-    if (values.value(QStringLiteral("--not-available")) == QLatin1String("yes"))
-        c.notAvailable = true;
-    DeclareProductList(books, c, rep);
-    FillProductList(books, c, rep);
+    DeclareGoldInventory(books, c, rep);
+    return FillGoldInventory(books, c, rep) ? -1 : 1;
+}
+
+StockListCriteria listCriteria(const Given &g)
+{
+    StockListCriteria c;
+    c.notAvailable = !g.has("--available-only");
+    c.showProducts = !g.has("--no-products");
+    return c;
+}
+
+int goldList(Books &books, const Given &g, TNordaRep *rep)
+{
+    DeclareGoldList(books, rep);
+    FillGoldList(books, listCriteria(g), rep);
     return -1;
+}
+
+int itemsList(Books &books, const Given &g, TNordaRep *rep)
+{
+    DeclareItemsList(books, rep);
+    FillItemsList(books, listCriteria(g), rep);
+    return -1;
+}
+
+int goldSales(Books &books, const Given &g, TNordaRep *rep)
+{
+    GoldSalesCriteria c;
+    GoldSalesDefaults(books, &c);
+    int code = date(g, "--from", &c.begin);
+    if (code < 0)
+        code = date(g, "--to", &c.end);
+    if (code >= 0)
+        return code;
+    c.bySupplier = g.has("--by-supplier");
+    DeclareGoldSales(books, c, rep);
+    FillGoldSales(books, c, rep);
+    return -1;
+}
+
+int customerProducts(Books &books, const Given &g, TNordaRep *rep)
+{
+    CustomerProductsCriteria c;
+    CustomerProductsDefaults(books, &c);
+    int code = date(g, "--from", &c.begin);
+    if (code < 0)
+        code = date(g, "--to", &c.end);
+    if (code < 0 && g.contains("--customer"))
+        code = accountByCode(books, g.value("--customer"), &c.customer);
+    if (code >= 0)
+        return code;
+    c.dateCheck = g.contains("--from") || g.contains("--to");
+    DeclareCustomerProducts(books, c, rep);
+    FillCustomerProducts(books, c, rep);
+    return -1;
+}
+
+int goldBuy(Books &books, const Given &g, TNordaRep *rep)
+{
+    GoldBuyCriteria c;
+    GoldBuyDefaults(books, &c);
+    int code = date(g, "--from", &c.begin);
+    if (code < 0)
+        code = date(g, "--to", &c.end);
+    if (code >= 0)
+        return code;
+    DeclareGoldBuy(books, c, rep);
+    FillGoldBuy(books, c, rep);
+    return -1;
+}
+
+const QVector<StockReport> &stockReports()
+{
+    static const QVector<StockReport> reports = {
+        {"final-accounts",
+         {QStringLiteral("--section"), QStringLiteral("--level"), QStringLiteral("--carat"),
+          QStringLiteral("--gold-price")},
+         {QStringLiteral("--hide-partial"), QStringLiteral("--hide-closed")},
+         finalAccounts},
+        {"stock",
+         {QStringLiteral("--to"), QStringLiteral("--carat"), QStringLiteral("--gold-price"),
+          QStringLiteral("--currency")},
+         {},
+         stock},
+        {"inventory",
+         {QStringLiteral("--items"), QStringLiteral("--code"), QStringLiteral("--stores"), QStringLiteral("--uncheck")},
+         {},
+         inventory},
+        {"product-sales",
+         {QStringLiteral("--from"), QStringLiteral("--to"), QStringLiteral("--supplier"), QStringLiteral("--weight"),
+          QStringLiteral("--type")},
+         {},
+         productSales},
+        {"gold-sales", {QStringLiteral("--from"), QStringLiteral("--to")}, {QStringLiteral("--by-supplier")}, goldSales},
+        {"customer-products",
+         {QStringLiteral("--customer"), QStringLiteral("--from"), QStringLiteral("--to")},
+         {},
+         customerProducts},
+        {"gold-buy", {QStringLiteral("--from"), QStringLiteral("--to")}, {}, goldBuy},
+        {"gold-inventory", {QStringLiteral("--type")}, {}, goldInventory},
+        {"gold-list", {}, {QStringLiteral("--available-only"), QStringLiteral("--no-products")}, goldList},
+        {"items-list", {}, {QStringLiteral("--available-only")}, itemsList},
+    };
+    return reports;
+}
+
+const StockReport *reportNamed(const QString &name)
+{
+    for (const StockReport &r : stockReports())
+        if (name == QLatin1String(r.name))
+            return &r;
+    return nullptr;
 }
 
 } // namespace
 
-const QVector<NamedReport> &stockReports()
+bool isStockReport(const QString &name)
 {
-    const QString code = QStringLiteral("--code"), from = QStringLiteral("--from"), to = QStringLiteral("--to"),
-                  account = QStringLiteral("--account");
-    static const QVector<NamedReport> reports = {
-        {"product-movement", {code, from, to, account}, productMovement},
-        {"gold-movement", {code, from, to, account},
-         [](Books &b, const QHash<QString, QString> &v, TNordaRep *r) { return itemMovement(b, v, r, true); }},
-        {"item-movement", {code, from, to, account},
-         [](Books &b, const QHash<QString, QString> &v, TNordaRep *r) { return itemMovement(b, v, r, false); }},
-        {"new-items", {from, to, QStringLiteral("--worker")}, newItems},
-        {"stones-set", {from, to, QStringLiteral("--setter")}, stonesSet},
-        {"products", {QStringLiteral("--supplier"), QStringLiteral("--not-available")}, products},
-    };
-    return reports;
+    return reportNamed(name) != nullptr;
+}
+
+int cmdStockReport(const QStringList &args)
+{
+    const StockReport *report = reportNamed(args.value(1));
+    if (!report)
+        return usage(QStringLiteral("Unknown report %1").arg(args.value(1)));
+    QStringList rest = args;
+    ReportOutput output;
+    output.plainCsv = true;
+    if (const int code = takeReportOutput(&rest, &output, kUsage); code >= 0)
+        return code;
+    Given given;
+    for (qsizetype i = 2; i < rest.size(); ++i) {
+        const QString &a = rest[i];
+        if (report->flags.contains(a)) {
+            given.flags << a;
+        } else if (report->valued.contains(a) && i + 1 < rest.size()) {
+            given.values.insert(a, rest[++i]);
+        } else {
+            return usage(QStringLiteral("Unknown or incomplete option %1").arg(a));
+        }
+    }
+
+    ReportSession session(output.language);
+    Books &books = *session.books;
+    QString error;
+    if (!openBooks(books, args[0], OpenMode::ReadOnly, &error))
+        return fail(error);
+    TNordaRep rep;
+    rep.Arabic = output.language == Books::Language::Arabic;
+    if (const int code = report->run(books, given, &rep); code >= 0)
+        return code;
+    return writeReportFile(books, rep, output);
 }
 
 } // namespace orv::cli

@@ -66,10 +66,7 @@ void computeProduct(Books &books, TProdRec &p)
     // Gold weight. Watches, templates and products keep their gold weight in
     // Weight, which SaveProduct writes back, so reading and saving an
     // unchanged piece leaves Weight and GHOldWeight as they were.
-    if (p.isKind(TProdKind::pkDiamond))
-        p.GoldWeight = p.GHOldWeight != 0 ? p.GHOldWeight : RoundTo(2, SafeDivide(st.GoldLoss, p.Weight));
-    else
-        p.GoldWeight = p.Weight;
+    p.GoldWeight = ProductGoldWeight(books, p);
     p.ExtrasTotal = p.Settings + p.Handcraft + p.Polish + p.Others + p.Tax;
     if (!p.isKind(TProdKind::pkGold))
         p.ExtrasTotal += convertToday(books, p.DiamTotal, st.DiamCur, st.ProdCostCur);
@@ -138,6 +135,13 @@ QVector<TProdDmdRec> ReadProductStones(Books &books, int prodSeq)
         out << stoneFromCursor(c);
     c.cancelRange();
     return out;
+}
+
+double ProductGoldWeight(const Books &books, const TProdRec &p)
+{
+    if (p.isKind(TProdKind::pkDiamond))
+        return p.GHOldWeight != 0 ? p.GHOldWeight : RoundTo(2, SafeDivide(books.settings().GoldLoss, p.Weight));
+    return p.Weight;
 }
 
 bool ReadProduct(Books &books, TProdRec *rec, int seq)

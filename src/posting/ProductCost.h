@@ -14,6 +14,8 @@ class Books;
 // DiamRate, and fills Stones. False, with the record untouched, when there
 // is no product with that Seq.
 bool ReadProduct(Books &books, TProdRec *rec, int seq);
+// The main gold of a product in grams, from its stored fields.
+double ProductGoldWeight(const Books &books, const TProdRec &p);
 // Stores a product (insert when modify is false, then rec.Seq is the new
 // key), normalised, with its FileProdHlp row; with packages, moves it between
 // the package lists of its old and new PackSeq. "Please choose Carat",

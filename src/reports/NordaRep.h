@@ -20,6 +20,11 @@ struct TRepCol {
     bool operator==(const TRepCol &) const = default;
 };
 
+// A column whose cells hold the path of a picture file, and the height of a
+// row that shows one (pixels on screen, printer units of 1/96 inch).
+constexpr int kPictureColumn = 5;
+constexpr int kPictureRowHeight = 150;
+
 // Line kinds; the values are what report windows pass.
 enum TLineKind : int {
     lkOrdinary = 1001,

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFontMetrics>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QLocale>
 #include <QPageLayout>
 #include <QPainter>
@@ -477,6 +478,11 @@ bool ReportPrinter::print(QPagedPaintDevice *device, QString *error)
             for (int k = 0; k < placed.size(); ++k) {
                 const Slot &s = placed[k];
                 h = std::max(h, bold ? boldLineH[k] : lineH[k]);
+                if (m_rep.col(s.gridCol).ColKind == kPictureColumn) {
+                    if (QFile::exists(m_rep.shownCell(line, s.gridCol)))
+                        h = std::max(h, kPictureRowHeight * unit);
+                    continue;
+                }
                 if (!s.wraps)
                     continue;
                 const QString text = m_rep.shownCell(line, s.gridCol);
@@ -553,6 +559,18 @@ bool ReportPrinter::print(QPagedPaintDevice *device, QString *error)
                     const QString text = m_rep.shownCell(line, s.gridCol);
                     if (text.isEmpty())
                         continue;
+                    if (m_rep.col(s.gridCol).ColKind == kPictureColumn) {
+                        // The picture fills its cell, its proportions kept; a
+                        // file that is missing leaves the cell empty.
+                        const QImage picture(text);
+                        if (!picture.isNull()) {
+                            const QRect cell(s.left, y + pad / 2, s.width - pad, r.height - pad);
+                            const QSize fit = picture.size().scaled(cell.size(), Qt::KeepAspectRatio);
+                            p.drawImage(QRect(QPoint(cell.x() + (cell.width() - fit.width()) / 2, cell.y()), fit),
+                                        picture);
+                        }
+                        continue;
+                    }
                     p.setFont(bold ? boldFonts[k] : fonts[k]);
                     p.drawText(QRect(s.left, y, s.width - pad, r.height),
                                (s.wraps ? Qt::TextWordWrap : 0) | alignment(s.align), text);

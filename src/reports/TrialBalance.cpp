@@ -1,5 +1,6 @@
 #include "TrialBalance.h"
 
+#include "AccountTree.h"
 #include "NordaRep.h"
 #include "ReportText.h"
 #include "accounts/Inquiry.h"
@@ -82,54 +83,7 @@ public:
     TrialBalanceTotals run()
     {
         m_rep.ClearLines();
-        // One ordered read of the fields the walk needs: it then runs in memory.
-        QVector<int> roots;
-        Database &db = m_books.db();
-        static const char *fields[] = {"Seq",     "Code",         "Num",          "Kind",     "Father",
-                                       "Name",    "Name2",        "Cur",          "bbCash",   "cbCash",
-                                       "cbCurCash", "CashTotDe",  "CashTotCr",    "cbGold",   "GoldCashOpen",
-                                       "GoldCashBalance", "Private", "SubCount"};
-        QStringList cols;
-        for (const char *f : fields)
-            cols << db.quote(QLatin1String(f));
-        // Only the slots in use travel: a whole Subs block is 2,000 bytes.
-        cols << QStringLiteral("substr(%1, 1, %2 * 2)")
-                    .arg(db.quote(QStringLiteral("Subs")), db.quote(QStringLiteral("SubCount")));
-        QSqlQuery q(db.sql());
-        q.setForwardOnly(true);
-        if (q.exec(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3, %4")
-                       .arg(cols.join(QStringLiteral(", ")), db.quote(QStringLiteral("FileAcc")),
-                            db.quote(QStringLiteral("Father")), db.quote(QStringLiteral("Code"))))) {
-            while (q.next()) {
-                TAccRec a;
-                a.Seq = q.value(0).toInt();
-                a.Code = q.value(1).toString();
-                a.Num = q.value(2).toInt();
-                a.Kind = q.value(3).toInt();
-                a.Father = q.value(4).toInt();
-                a.Name = q.value(5).toString();
-                a.Name2 = q.value(6).toString();
-                a.Cur = q.value(7).toInt();
-                a.bbCash = q.value(8).toDouble();
-                a.cbCash = q.value(9).toDouble();
-                a.cbCurCash = q.value(10).toDouble();
-                a.CashTotDe = q.value(11).toDouble();
-                a.CashTotCr = q.value(12).toDouble();
-                a.cbGold = q.value(13).toDouble();
-                a.GoldCashOpen = q.value(14).toDouble();
-                a.GoldCashBalance = q.value(15).toDouble();
-                a.Private = q.value(16).toInt();
-                a.SubCount = std::clamp(q.value(17).toInt(), 0, kMaxSubs);
-                if (a.isMain()) {
-                    const QByteArray subs = q.value(18).toByteArray();
-                    for (int i = 0; i < a.SubCount && (i + 1) * 2 <= subs.size(); ++i)
-                        a.Subs[size_t(i)] = readUInt16(subs, i * 2);
-                }
-                if (a.Father == 0 && m_c.account == 0)
-                    roots << a.Seq;
-                m_accounts.insert(a.Seq, std::move(a));
-            }
-        }
+        QVector<int> roots = m_tree.roots();
         if (m_c.account != 0)
             roots = {m_c.account};
         for (int root : std::as_const(roots)) {
@@ -143,33 +97,18 @@ public:
     }
 
 private:
-    int ancestors(const TAccRec &a) const
-    {
-        int n = 0;
-        QSet<int> seen{a.Seq};
-        for (int f = a.Father; f != 0 && !seen.contains(f); ++n) {
-            seen.insert(f);
-            auto it = m_accounts.constFind(f);
-            if (it == m_accounts.cend())
-                return n + 1;
-            f = it->Father;
-        }
-        return n;
-    }
-
     void walk(int seq)
     {
         if (m_walked.contains(seq))
             return; // a loop in the fathers' lists cannot hang the report
         m_walked.insert(seq);
-        auto it = m_accounts.constFind(seq);
-        if (it == m_accounts.cend())
+        const TAccRec *a = m_tree.find(seq);
+        if (!a)
             return;
-        const TAccRec &a = *it;
-        row(a);
-        if (!a.isMain())
+        row(*a);
+        if (!a->isMain())
             return;
-        for (int child : a.children()) {
+        for (int child : a->children()) {
             if (m_rep.Stopped())
                 return;
             if (child != 0)
@@ -204,7 +143,7 @@ private:
             (c > 0 ? m_t.closeDebit : m_t.closeCredit) += std::abs(c);
             (g > 0 ? m_t.goldDebit : m_t.goldCredit) += std::abs(g);
         }
-        const int level = ancestors(a);
+        const int level = m_tree.ancestors(a);
         if (!(m_c.options[toZeroBalance] || RoundTo(m_decimals, c + g) != 0))
             return;
         if (m_c.level != 0 && m_c.level < level)
@@ -256,7 +195,7 @@ private:
     Books &m_books;
     const TrialBalanceCriteria &m_c;
     TNordaRep &m_rep;
-    QHash<int, TAccRec> m_accounts;
+    AccountTree m_tree{m_books};
     QSet<int> m_walked;
     TrialBalanceTotals m_t;
     bool m_gold = false;

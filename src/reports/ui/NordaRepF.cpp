@@ -1,5 +1,10 @@
 #include "NordaRepF.h"
 
+#include <QFile>
+#include <QImage>
+#include <QPixmap>
+#include <QPixmapCache>
+
 #include "reports/ReportExport.h"
 #include "reports/ReportPrinter.h"
 #include "shell/ui/FormStyle.h"
@@ -127,8 +132,24 @@ QVariant NordaRepModel::data(const QModelIndex &index, int role) const
     const int col = index.column();
     switch (role) {
     case Qt::DisplayRole:
+        if (m_rep.col(col).ColKind == kPictureColumn && line->Kind != lkBand)
+            return QVariant(); // the picture, not its path
+        return m_rep.shownCell(*line, col);
     case Qt::ToolTipRole:
         return m_rep.shownCell(*line, col);
+    case Qt::DecorationRole: {
+        if (m_rep.col(col).ColKind != kPictureColumn || line->Kind == lkBand)
+            return QVariant();
+        const QString file = m_rep.shownCell(*line, col);
+        QPixmap picture;
+        if (!file.isEmpty() && !QPixmapCache::find(file, &picture)) {
+            if (QImage image(file); !image.isNull()) {
+                picture = QPixmap::fromImage(image.scaledToHeight(kPictureRowHeight - 4, Qt::SmoothTransformation));
+                QPixmapCache::insert(file, picture);
+            }
+        }
+        return picture.isNull() ? QVariant() : QVariant(picture);
+    }
     case Qt::TextAlignmentRole: {
         if (line->Kind == lkBand)
             return int(Qt::AlignVCenter | (m_rep.Arabic ? Qt::AlignRight : Qt::AlignLeft));
@@ -352,9 +373,28 @@ void TNordaRepF::linesAdded()
 {
     if (m_appliedColumns != m_rep.colCount())
         applyColumns();
+    const int from = std::min(m_model->rowCount(), m_rep.changedFrom());
     m_model->sync();
+    pictureRows(from);
     // Let the user read, scroll or close while the report fills.
     QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
+void TNordaRepF::pictureRows(int from)
+{
+    QVector<int> pictures;
+    for (int c = 0; c < m_rep.colCount(); ++c)
+        if (m_rep.col(c).ColKind == kPictureColumn && m_rep.col(c).Visible)
+            pictures << c;
+    if (pictures.isEmpty())
+        return;
+    // A row with a picture is 150 pixels high; one without keeps its height.
+    for (int row = std::max(from, 0); row < m_model->rowCount(); ++row)
+        for (int c : std::as_const(pictures))
+            if (QFile::exists(m_rep.shownCell(m_rep.lines()[row], c))) {
+                m_grid->setRowHeight(row, kPictureRowHeight);
+                break;
+            }
 }
 
 void TNordaRepF::applyColumns()

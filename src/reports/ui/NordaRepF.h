@@ -79,6 +79,7 @@ protected:
 
 private:
     void run();
+    void pictureRows(int from);
     void linesAdded();
     void showTitles();
     void fitColumns();

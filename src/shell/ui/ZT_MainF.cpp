@@ -13,6 +13,8 @@
 #include "admin/ui/BackupF.h"
 #include "reports/ui/AccStateF.h"
 #include "reports/ui/TrialBalanceF.h"
+#include "reports/ui/BalSheetF.h"
+#include "products/ui/FixInventoryF.h"
 #include "reports/ui/JournalReportsF.h"
 #include "reports/ui/ListReportsF.h"
 #include "accounts/ui/AccPostF.h"
@@ -175,6 +177,9 @@ bool TZT_MainF::isBuilt(MainCmd id)
     case MainCmd::NewItemsGold:
     case MainCmd::NewItemsStones:
     case MainCmd::ProductListReport:
+    case MainCmd::FinalAccounts:
+    case MainCmd::Stock:
+    case MainCmd::FixInventory:
         return true;
     default:
         return false;
@@ -614,6 +619,15 @@ void TZT_MainF::runCommand(MainCmd id)
         return;
     case MainCmd::ProductListReport:
         TProdRepF::open(m_shell);
+        return;
+    case MainCmd::FinalAccounts:
+        TBalSheetF::open(m_shell);
+        return;
+    case MainCmd::Stock:
+        TStockRepF::open(m_shell);
+        return;
+    case MainCmd::FixInventory:
+        TFixInventoryF::open(m_shell);
         return;
     case MainCmd::About: {
         TAboutF about(m_shell, this);
