@@ -11,6 +11,7 @@
 #include "posting/Stock.h"
 #include "posting/StockCards.h"
 #include "posting/StockCursors.h"
+#include "posting/StockRecords.h"
 #include "shell/AuditTrail.h"
 #include "shell/Books.h"
 #include "shell/Rights.h"
@@ -142,6 +143,14 @@ bool findAccounts(CheckRun &run, AccountCheck &out)
     QStringList fields = {kSeq};
     for (int f = 0; f < kBalanceFieldCount; ++f)
         fields << QLatin1String(balanceFieldName(f));
+    // Named once the scan is over: no other statement may run on the
+    // connection while the server streams rows.
+    struct Differs {
+        int seq;
+        int field;
+        double stored, rebuilt;
+    };
+    std::vector<Differs> differing;
     size_t at = 0;
     const bool read = scanNumbers(
         books.db(), QStringLiteral("FileAcc"), fields, kSeq,
@@ -153,14 +162,11 @@ bool findAccounts(CheckRun &run, AccountCheck &out)
                 return true; // an account added since: not in the rebuild
             const RebuiltAccount &r = out.rebuilt[at];
             bool any = false;
-            QString name;
             for (int f = 0; f < kBalanceFieldCount; ++f) {
                 const double stored = v[f + 1], value = r.values[size_t(f)];
                 if (!differs(stored, value, balanceFieldDecimals(books, f, r.cur)))
                     continue;
-                if (name.isEmpty())
-                    name = accountName(books, seq);
-                run.find(name, QLatin1String(balanceFieldName(f)), stored, value);
+                differing.push_back({seq, f, stored, value});
                 any = true;
             }
             if (any)
@@ -171,6 +177,13 @@ bool findAccounts(CheckRun &run, AccountCheck &out)
     if (!read) {
         books.prompt().error(error);
         return false;
+    }
+    QString name;
+    for (size_t i = 0; i < differing.size(); ++i) {
+        const Differs &d = differing[i];
+        if (i == 0 || differing[i - 1].seq != d.seq)
+            name = accountName(books, d.seq);
+        run.find(name, QLatin1String(balanceFieldName(d.field)), d.stored, d.rebuilt);
     }
     return true;
 }

@@ -6,9 +6,12 @@
 #include "posting/Entries.h"
 #include "posting/Ledger.h"
 #include "posting/Numbers.h"
+#include "posting/PostingRecords.h"
+#include "posting/StockRecords.h"
 #include "posting/Posting.h"
 #include "posting/ProductCost.h"
 #include "posting/StockCards.h"
+#include "posting/StockCursors.h"
 #include "shell/AuditTrail.h"
 #include "shell/Books.h"
 #include "shell/Rights.h"
@@ -23,6 +26,7 @@
 #include <QSqlQuery>
 
 #include <cmath>
+#include <tuple>
 
 namespace orv {
 
@@ -210,6 +214,13 @@ bool carryProducts(PostingUnit &unit, const CloseValues &v, YearEndCloseResult &
             return false;
         }
         ++r.products;
+        // The opening stock lies in the first store, as its lines say.
+        TProdStock inStore;
+        inStore.Qty.set(0, p.InvQty);
+        if (!SaveProductStock(books, seq, inStore)) {
+            books.prompt().error(books.tr(QStringLiteral("Error in save record")) + QStringLiteral(" Saving Product"));
+            return false;
+        }
         if (p.InvQty == 0)
             continue;
         TInvLineRec l;
@@ -252,7 +263,19 @@ bool carryGold(PostingUnit &unit, const CloseValues &v, YearEndCloseResult &r)
         TGoldRec g;
         if (!ReadGold(books, c.asInt(QStringLiteral("Seq")), &g))
             return readFailed(books);
-        if (g.WeightCur == 0)
+        // The card opens with what its opening line brings, and nothing
+        // when it has none.
+        const bool carried = g.WeightCur != 0;
+        QVector<FieldChange> opening;
+        for (const auto &[beg, cur, value] : {std::tuple{"WeightBeg", "WeightCur", g.WeightCur},
+                                              std::tuple{"WageBeg", "WageCur", g.WageCur},
+                                              std::tuple{"QtyBeg", "QtyCur", double(g.QtyCur)}})
+            opening << StockSet(beg, carried ? value : 0.0) << StockSet(cur, carried ? value : 0.0);
+        if (!ChangeStockFields(books, QStringLiteral("FileGld"), QStringLiteral("Seq"), g.Seq, opening)) {
+            books.prompt().error(books.tr(QStringLiteral("Error in save record")));
+            return false;
+        }
+        if (!carried)
             continue;
         TInvLineRec l;
         l.AType = 0;
@@ -274,11 +297,28 @@ bool carryItems(PostingUnit &unit, const CloseValues &v, YearEndCloseResult &r)
     Books &books = unit.books();
     const TInvHeadRec head = stockHeader(books, v);
     QVector<TInvLineRec> lines;
+    QVector<int> carriedItems;
     Cursor c(books.db(), QStringLiteral("FileDmd"));
     for (bool on = c.open() && c.first(); on; on = c.next()) {
         TDiamondRec d;
         if (!ReadDiamond(books, c.asInt(QStringLiteral("Seq")), &d))
             return readFailed(books);
+        // The card opens with its line: the balance in the first store, and
+        // the opening cost its line gives when it is in the stones' currency.
+        StoreArray inStore;
+        inStore.set(0, d.CurBal);
+        Cursor &card = books.extension<StockCursors>().diamonds();
+        bool ok = ChangeStockFields(books, QStringLiteral("FileDmd"), QStringLiteral("Seq"), d.Seq,
+                                    {StockSet("BegBal", d.CurBal),
+                                     StockSet("CostOpen", v.costCur == books.settings().DiamCur ? d.CostCur : 0.0)})
+            && card.findKey({d.Seq}) && card.edit() && card.setValue(QStringLiteral("Inventory"), inStore.toBytes())
+            && PostStockRow(card);
+        if (!ok) {
+            card.cancel();
+            books.prompt().error(books.tr(QStringLiteral("Error in save record")));
+            return false;
+        }
+        carriedItems << d.Seq;
         if (d.CurBal == 0)
             continue;
         TInvLineRec l;
@@ -289,7 +329,15 @@ bool carryItems(PostingUnit &unit, const CloseValues &v, YearEndCloseResult &r)
         l.Price = d.CostCur;
         lines << l;
     }
-    return writeStockInvoice(unit, head, lines, &r.stockLines);
+    if (!writeStockInvoice(unit, head, lines, &r.stockLines))
+        return false;
+    for (int seq : std::as_const(carriedItems))
+        if (!ChangeStockFields(books, QStringLiteral("FileDmd"), QStringLiteral("Seq"), seq,
+                               {StockSet("CostCur", ItemCostAt(books, seq, v.today))})) {
+            books.prompt().error(books.tr(QStringLiteral("Error in save record")));
+            return false;
+        }
+    return true;
 }
 
 bool postOpening(PostingUnit &unit, const CloseValues &v, int account, bool debit, int currency, double rate,

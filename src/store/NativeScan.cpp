@@ -28,7 +28,7 @@ bool scanSqlite(sqlite3 *lite, const QByteArray &sql, int columns, const std::fu
     sqlite3_stmt *stmt = nullptr;
     if (sqlite3_prepare_v2(lite, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK)
         return failWith(error, QString::fromUtf8(sqlite3_errmsg(lite)));
-    std::vector<double> values(size_t(columns));
+    std::vector<double> values = std::vector<double>(size_t(columns));
     int rc;
     bool stopped = false;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
@@ -76,7 +76,7 @@ bool scanServer(PGconn *pg, const QByteArray &sql, int columns, const std::funct
             return failWith(error, QString::fromUtf8(PQerrorMessage(pg)).trimmed());
     }
     static const char kSignature[] = "PGCOPY\n\377\r\n";
-    std::vector<double> values(size_t(columns));
+    std::vector<double> values = std::vector<double>(size_t(columns));
     QString failure;
     bool stopped = false, header = true;
     char *buf = nullptr;

@@ -28,7 +28,8 @@ T *nativeHandle(const QSqlDriver *driver, std::initializer_list<const char *> ty
 // statement on the handle Qt's driver holds, a binary COPY on PostgreSQL's.
 // Only the named fields travel, as doubles, without a variant per value.
 // Runs on the caller's connection, inside its transaction when one is open.
-// row(values) gets the fields in the order named; false stops the scan
+// row(values) gets the fields in the order named and must not use the
+// connection (the server is still streaming); false stops the scan
 // (then the result is false with *error empty).
 bool scanNumbers(Database &db, const QString &table, const QStringList &fields, const QString &orderBy,
                  const std::function<bool(const double *values)> &row, QString *error);

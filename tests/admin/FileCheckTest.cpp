@@ -144,7 +144,7 @@ TEST_P(FileCheckTest, FindsTamperedBalancesAndRepairsThem)
     EXPECT_EQ(r.exitCode, 0) << r.out.toStdString();
     reopen();
     EXPECT_EQ(read(), good);
-    EXPECT_EQ(auditRows(AuditAction::Repair), 3) << "the account, gold, item and product checks that repaired";
+    EXPECT_EQ(auditRows(AuditAction::Repair), 4) << "the account, gold, item and product checks that repaired";
 }
 
 // A main-currency line stored with rate 0 counts at rate 1 and is stored so.

@@ -5,6 +5,7 @@
 #include "shell/ui/WorkBitBtn.h"
 
 #include <QCoreApplication>
+#include <QFrame>
 #include <QDir>
 #include <QFileDialog>
 #include <QFormLayout>
