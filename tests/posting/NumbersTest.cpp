@@ -45,14 +45,16 @@ TEST(RoundTo, HalvesGoAwayFromZeroOnThe18DigitDecimalForm)
 }
 
 // Values away from a half: the exactly rounded decimal text of the stored
-// binary value, read back, is what RoundTo gives, at every magnitude the
+// binary value, read back, is what RoundTo gives, at the magnitudes the
 // books use.
 TEST(RoundTo, AgreesWithTheExactDecimalAwayFromHalves)
 {
     QRandomGenerator rng(7);
     for (int i = 0; i < 200000; ++i) {
+        // Up to 13 significant digits before the cut: the 18-digit form
+        // then rounds as the exact value does.
         const int n = int(rng.bounded(9u));
-        const double x = (rng.generateDouble() - 0.3) * std::pow(10.0, int(rng.bounded(12u)) - 3);
+        const double x = (rng.generateDouble() - 0.3) * std::pow(10.0, int(rng.bounded(unsigned(13 - n))) - 3);
         char text[64];
         std::snprintf(text, sizeof text, "%.*f", n, x);
         double expected = std::strtod(text, nullptr);

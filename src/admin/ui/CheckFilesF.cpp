@@ -133,9 +133,10 @@ bool TCheckFilesF::run()
         lines << f.text();
     if (m_report.stopped)
         lines << t(QStringLiteral("Stopped by the user."));
-    lines << t(m_report.summary());
+    // Composed with numbers and stored names: shown as composed.
+    lines << m_report.summary();
     m_resultE->setPlainText(lines.join(QLatin1Char('\n')));
-    m_workingL->setText(t(checkActionCaption(action)) + QStringLiteral(": ") + t(m_report.summary()));
+    m_workingL->setText(t(checkActionCaption(action)) + QStringLiteral(": ") + m_report.summary());
     return ok;
 }
 
