@@ -3,6 +3,7 @@
 // the full balance rebuild of a large book.
 
 #include "BenchSupport.h"
+#include "admin/FileCheck.h"
 #include "posting/AccountBalances.h"
 #include "posting/Entries.h"
 #include "posting/Posting.h"
@@ -162,6 +163,27 @@ void Rebuild(benchmark::State &state, Backend backend, bool lineByLine)
     state.counters["peak_rss_mb"] = peakRssMb();
 }
 
+// The account-balance check of the file check: the rebuild compared with
+// the stored balances, in one transaction that writes only its audit row.
+void CheckAccountBalances(benchmark::State &state, Backend backend)
+{
+    const qint64 lines = state.range(0);
+    BenchFolder *f = booksFor(state, backend, kChartAccounts * 10, int(double(lines) / kLinesPerEntry));
+    if (!f)
+        return;
+    Books &books = f->books();
+    const double before = currentRssMb();
+    for (auto _ : state) {
+        FileCheckReport report;
+        if (!RunFileCheck(books, CheckAction::Account, {}, &report) || !report.findings.isEmpty()) {
+            skip(state, QStringLiteral("the check failed: %1").arg(report.summary()));
+            break;
+        }
+    }
+    state.counters["rss_before_mb"] = before;
+    state.counters["peak_rss_mb"] = peakRssMb();
+}
+
 void registerAll()
 {
     // Wall time throughout: the server and the disk work outside this
@@ -181,6 +203,11 @@ void registerAll()
             ->UseRealTime();
         benchmark::RegisterBenchmark(("Rebuild" + suffix).c_str(), Rebuild, b, false)
             ->Arg(100000)
+            ->Arg(big)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark(("CheckAccountBalances" + suffix).c_str(), CheckAccountBalances, b)
             ->Arg(big)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(1)

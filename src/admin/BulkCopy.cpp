@@ -2,6 +2,7 @@
 
 #include "TableCopy.h"
 #include "store/Database.h"
+#include "store/NativeScan.h"
 
 #include <QSqlDriver>
 
@@ -27,15 +28,10 @@ bool failWith(QString *error, const QString &text)
     return false;
 }
 
-// The driver's own handle; the type's name as Qt registered it.
 template <typename T>
 T *handleOf(Database &db, std::initializer_list<const char *> typeNames)
 {
-    const QVariant v = db.sql().driver()->handle();
-    for (const char *name : typeNames)
-        if (v.isValid() && qstrcmp(v.typeName(), name) == 0)
-            return *static_cast<T *const *>(v.constData());
-    return nullptr;
+    return nativeHandle<T>(db.sql().driver(), typeNames);
 }
 
 QString noHandle(const QString &table, Database &from, Database &to)

@@ -1,4 +1,5 @@
 #include "CliCommands.h"
+#include "CliAdmin.h"
 #include "CliAudit.h"
 #include "CliBackup.h"
 #include "CliReport.h"
@@ -67,6 +68,12 @@ const char *const kUsage =
     "  restore FOLDER FILE.zip --yes [--password-stdin]\n"
     "                                       put an archive's tables back (the folder's state is kept first\n"
     "                                       in beforereYYYYMMDD.zip); the password is the next line of stdin\n"
+    "  check FOLDER [--repair] [--only chart|diamond|gold|product|account] [--yes]\n"
+    "                                       rebuild the stored balances from the documents: one line per\n"
+    "                                       difference, then a summary (exit 3 when differences remain)\n"
+    "  close-year FOLDER --to NEWFOLDER [--schema NAME]\n"
+    "                                       new books from the closing balances and stock; the folder is\n"
+    "                                       then closed up to today\n"
     "A folder that has users needs --user NAME with any command; the password is the first line of\n"
     "standard input (before the new password of user, or the document read by -), or the first line\n"
     "of the file named by ORVANEL_PASSWORD_FILE.\n";
@@ -390,6 +397,7 @@ int run(const QStringList &args)
         {"report", cmdReport}, {"code", cmdCode},     {"barcode", cmdBarcode},
         {"label", cmdLabel},   {"audit", cmdAudit},   {"backup", cmdBackup},     {"restore", cmdRestore},
         {"count", cmdCount},
+        {"check", cmdCheck},   {"close-year", cmdCloseYear},
     };
     for (const auto &c : commands) {
         if (cmd != QLatin1String(c.name))

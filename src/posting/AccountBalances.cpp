@@ -4,12 +4,15 @@
 #include "Ledger.h"
 #include "Numbers.h"
 #include "shell/Books.h"
+#include "store/NativeScan.h"
 #include "store/Prompt.h"
 
 #include <QHash>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 namespace orv {
@@ -287,156 +290,219 @@ bool ClearAccountBalances(Books &books, int seq)
 
 namespace {
 
-// Balances of one account in whole units of their decimals.
-struct Totals {
-    enum Field { bbCash, CashTotDe, CashTotCr, cbCash, cbCurCash, bbGold, GoldTotDe, GoldTotCr, cbGold,
-                 GoldCashOpen, GoldCashBalance, Count };
-    std::array<qint64, Count> units{};
-    bool rateSet = false;
-    double rate = 0;
-};
+// Balances of one account in whole units of their decimals, in the order of
+// balanceFieldName; bRate apart.
+enum Field { bbCash, CashTotDe, CashTotCr, cbCash, cbCurCash, bbGold, GoldTotDe, GoldTotCr, cbGold, GoldCashOpen,
+             GoldCashBalance, bRate };
+constexpr int kSummed = bRate;
+
+const char *const kBalanceFields[kBalanceFieldCount] = {
+    "bbCash", "CashTotDe", "CashTotCr", "cbCash", "cbCurCash", "bbGold", "GoldTotDe", "GoldTotCr", "cbGold",
+    "GoldCashOpen", "GoldCashBalance", "bRate"};
 
 struct Node {
     int seq = 0;
     int father = 0;
     int cur = 0;
-    Totals totals;
+    std::array<qint64, kSummed> units{};
+    bool rateSet = false;
+    double rate = 0;
 };
 
-qint64 units(double value, int decimals)
+constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12};
+
+double pow10(int decimals)
 {
-    return std::llround(value * std::pow(10.0, decimals));
+    return decimals >= 0 && decimals < int(std::size(kPow10)) ? kPow10[decimals] : std::pow(10.0, decimals);
+}
+
+qint64 units(double value, double scale)
+{
+    return std::llround(value * scale);
 }
 
 } // namespace
 
-bool RebuildAccountBalances(Books &books, RebuildResult *result, QString *error,
-                            const std::function<void(qint64)> &progress)
+const char *balanceFieldName(int field)
+{
+    return field >= 0 && field < kBalanceFieldCount ? kBalanceFields[field] : "";
+}
+
+int balanceFieldDecimals(const Books &books, int field, int cur)
+{
+    switch (field) {
+    case bRate:
+        return -1;
+    case cbCurCash:
+        return CurrencyDecimals(books, cur);
+    case bbGold:
+    case GoldTotDe:
+    case GoldTotCr:
+    case cbGold:
+        return kGoldUnitDecimals;
+    default:
+        return CurrencyDecimals(books, 0);
+    }
+}
+
+bool ComputeAccountBalances(Books &books, const RebuildOptions &options, std::vector<RebuiltAccount> *out,
+                            RebuildResult *result, QString *error)
 {
     RebuildResult r;
     Database &db = books.db();
     std::vector<Node> nodes;
     QHash<int, int> bySeq;
-    {
-        Cursor acc(db, kFileAcc, QStringLiteral("SeqIdx"));
-        if (!acc.open()) {
-            *error = acc.lastError();
-            return false;
-        }
-        for (bool on = acc.first(); on; on = acc.next()) {
+    const bool accountsRead = scanNumbers(
+        db, kFileAcc, {kSeq, kFather, kCur}, kSeq,
+        [&](const double *v) {
             Node n;
-            n.seq = acc.asInt(kSeq);
-            n.father = acc.asInt(kFather);
-            n.cur = acc.asInt(kCur);
+            n.seq = int(v[0]);
+            n.father = int(v[1]);
+            n.cur = int(v[2]);
             bySeq.insert(n.seq, int(nodes.size()));
             nodes.push_back(n);
-        }
-        if (!acc.lastError().isEmpty()) {
-            *error = acc.lastError();
-            return false;
-        }
-    }
-
-    const int d0 = CurrencyDecimals(books, 0);
-    constexpr int g = kGoldUnitDecimals;
-    Cursor lines(db, QStringLiteral("FileEnt"), QStringLiteral("SeqIdx"));
-    if (!lines.open()) {
-        *error = lines.lastError();
+            return true;
+        },
+        error);
+    if (!accountsRead)
         return false;
-    }
-    const int fEntry = lines.fieldIndex(QStringLiteral("EntryNum"));
-    const int fAccount = lines.fieldIndex(QStringLiteral("Account"));
-    const int fAmount = lines.fieldIndex(QStringLiteral("Amount"));
-    const int fDebit = lines.fieldIndex(QStringLiteral("Debit"));
-    const int fCurrency = lines.fieldIndex(QStringLiteral("Currency"));
-    const int fRate = lines.fieldIndex(QStringLiteral("Rate"));
-    const int fCarat = lines.fieldIndex(QStringLiteral("MoveCarat"));
-    for (bool on = lines.first(); on; on = lines.next()) {
-        ++r.lines;
-        if (progress && r.lines % 10000 == 0)
-            progress(r.lines);
-        const auto found = bySeq.constFind(lines.value(fAccount).toInt());
-        if (found == bySeq.constEnd()) {
-            ++r.orphanLines;
-            continue;
-        }
-        // The line as PostEntryLine posts it.
-        const int currency = lines.value(fCurrency).toInt();
-        const bool gold = currency == kGoldCurrency;
-        const double carat = lines.value(fCarat).toDouble();
-        const double amount = lines.value(fAmount).toDouble();
-        const Effect e = lineEffect(books, gold ? 0 : currency, true, gold ? carat : 0,
-                                    lines.value(fEntry).toInt() == kOpeningEntry, !gold,
-                                    lines.value(fDebit).toBool(), lines.value(fRate).toDouble(),
-                                    gold ? amount * carat : amount);
-        std::array<qint64, Totals::Count> u{};
-        u[Totals::bbCash] = e.opening ? units(e.cashValue, d0) : 0;
-        u[Totals::CashTotDe] = units(e.cashDebit, d0);
-        u[Totals::CashTotCr] = units(e.cashCredit, d0);
-        u[Totals::cbCash] = units(e.cashValue, d0);
-        u[Totals::bbGold] = e.opening ? units(e.goldUnits, g) : 0;
-        u[Totals::GoldTotDe] = units(e.goldDebit, g);
-        u[Totals::GoldTotCr] = units(e.goldCredit, g);
-        u[Totals::cbGold] = units(e.goldUnits, g);
-        u[Totals::GoldCashOpen] = e.opening ? units(e.goldValue, d0) : 0;
-        u[Totals::GoldCashBalance] = units(e.goldValue, d0);
-        const qint64 curUnits = e.cash ? units(e.curAmount, CurrencyDecimals(books, e.currency)) : 0;
-        int at = found.value();
+    // An account's chain of fathers, as node indexes, worked out once.
+    std::vector<std::vector<int>> chains(nodes.size());
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        int at = int(i);
         for (size_t depth = 0; depth <= nodes.size(); ++depth) {
-            Node &n = nodes[size_t(at)];
-            for (int i = 0; i < Totals::Count; ++i)
-                n.totals.units[size_t(i)] += u[size_t(i)];
-            if (e.cash && n.cur == e.currency) {
-                n.totals.units[Totals::cbCurCash] += curUnits;
-                if (e.opening) {
-                    n.totals.rateSet = true;
-                    n.totals.rate = e.rate;
-                }
-            }
+            chains[i].push_back(at);
+            const Node &n = nodes[size_t(at)];
             const auto up = bySeq.constFind(n.father);
             if (n.father == 0 || up == bySeq.constEnd())
                 break;
             at = up.value();
         }
     }
-    if (!lines.lastError().isEmpty()) {
-        *error = lines.lastError();
-        return false;
-    }
 
+    const int d0 = CurrencyDecimals(books, 0);
+    const double s0 = pow10(d0);
+    const double sg = pow10(kGoldUnitDecimals);
+    std::array<double, 256> curScale{};
+    for (int c = 0; c < int(curScale.size()); ++c)
+        curScale[size_t(c)] = pow10(CurrencyDecimals(books, c));
+    RebuildLine l;
+    const bool linesRead = scanNumbers(
+        db, QStringLiteral("FileEnt"),
+        {kSeq, QStringLiteral("EntryNum"), QStringLiteral("Account"), QStringLiteral("Amount"), QStringLiteral("Debit"),
+         QStringLiteral("Currency"), QStringLiteral("Rate"), QStringLiteral("MoveCarat")},
+        kSeq,
+        [&](const double *v) {
+            l.seq = int(v[0]);
+            l.entryNum = int(v[1]);
+            l.account = int(v[2]);
+            l.amount = v[3];
+            l.debit = v[4] != 0;
+            l.currency = int(v[5]);
+            l.rate = v[6];
+            l.moveCarat = v[7];
+            if (options.line)
+                options.line(l);
+            ++r.lines;
+            if (options.progress && r.lines % 10000 == 0 && !options.progress(r.lines))
+                return false;
+            const auto found = bySeq.constFind(l.account);
+            if (found == bySeq.constEnd()) {
+                ++r.orphanLines;
+                return true;
+            }
+            // The line as PostEntryLine posts it.
+            const bool gold = l.currency == kGoldCurrency;
+            double rate = l.rate;
+            if (options.mainRateZeroAsOne && l.currency == 0 && rate == 0)
+                rate = 1;
+            const Effect e = lineEffect(books, gold ? 0 : l.currency, true, gold ? l.moveCarat : 0,
+                                        l.entryNum == kOpeningEntry, !gold, l.debit, rate,
+                                        gold ? l.amount * l.moveCarat : l.amount);
+            std::array<qint64, kSummed> u{};
+            if (e.cash) {
+                const qint64 value = units(e.cashValue, s0);
+                u[bbCash] = e.opening ? value : 0;
+                u[CashTotDe] = units(e.cashDebit, s0);
+                u[CashTotCr] = units(e.cashCredit, s0);
+                u[cbCash] = value;
+            } else {
+                const qint64 weight = units(e.goldUnits, sg), value = units(e.goldValue, s0);
+                u[bbGold] = e.opening ? weight : 0;
+                u[GoldTotDe] = units(e.goldDebit, sg);
+                u[GoldTotCr] = units(e.goldCredit, sg);
+                u[cbGold] = weight;
+                u[GoldCashOpen] = e.opening ? value : 0;
+                u[GoldCashBalance] = value;
+            }
+            const qint64 curUnits =
+                e.cash ? units(e.curAmount, e.currency >= 0 && e.currency < int(curScale.size())
+                                                ? curScale[size_t(e.currency)]
+                                                : pow10(CurrencyDecimals(books, e.currency)))
+                       : 0;
+            for (int at : chains[size_t(found.value())]) {
+                Node &n = nodes[size_t(at)];
+                for (int i = 0; i < kSummed; ++i)
+                    n.units[size_t(i)] += u[size_t(i)];
+                if (e.cash && n.cur == e.currency) {
+                    n.units[cbCurCash] += curUnits;
+                    if (e.opening) {
+                        n.rateSet = true;
+                        n.rate = e.rate;
+                    }
+                }
+            }
+            return true;
+        },
+        error);
+    if (!linesRead)
+        return false;
+
+    out->clear();
+    out->reserve(nodes.size());
     for (const Node &n : nodes) {
-        const auto value = [&](Totals::Field f, int decimals) {
-            FieldChange c;
-            c.op = FieldChange::Op::Set;
-            c.value = double(n.totals.units[size_t(f)]) / std::pow(10.0, decimals);
-            return c;
+        RebuiltAccount a;
+        a.seq = n.seq;
+        a.cur = n.cur;
+        for (int f = 0; f < kSummed; ++f)
+            a.values[size_t(f)] = double(n.units[size_t(f)]) / pow10(balanceFieldDecimals(books, f, n.cur));
+        a.values[bRate] = n.rateSet ? n.rate : 0.0;
+        out->push_back(a);
+    }
+    std::sort(out->begin(), out->end(), [](const RebuiltAccount &a, const RebuiltAccount &b) { return a.seq < b.seq; });
+    if (result)
+        *result = r;
+    return true;
+}
+
+bool WriteAccountBalances(Books &books, const RebuiltAccount &account, QString *error)
+{
+    QVector<FieldChange> changes;
+    for (int f = 0; f < kBalanceFieldCount; ++f) {
+        FieldChange c;
+        c.field = QLatin1String(kBalanceFields[f]);
+        c.op = FieldChange::Op::Set;
+        c.value = account.values[size_t(f)];
+        changes << c;
+    }
+    return books.db().changeFields(kFileAcc, kSeq, account.seq, changes, nullptr, QString(), error);
+}
+
+bool RebuildAccountBalances(Books &books, RebuildResult *result, QString *error,
+                            const std::function<void(qint64)> &progress)
+{
+    RebuildOptions options;
+    if (progress)
+        options.progress = [&](qint64 lines) {
+            progress(lines);
+            return true;
         };
-        const int dc = CurrencyDecimals(books, n.cur);
-        const std::pair<const char *, FieldChange> fields[] = {
-            {"bbCash", value(Totals::bbCash, d0)},
-            {"CashTotDe", value(Totals::CashTotDe, d0)},
-            {"CashTotCr", value(Totals::CashTotCr, d0)},
-            {"cbCash", value(Totals::cbCash, d0)},
-            {"cbCurCash", value(Totals::cbCurCash, dc)},
-            {"bbGold", value(Totals::bbGold, g)},
-            {"GoldTotDe", value(Totals::GoldTotDe, g)},
-            {"GoldTotCr", value(Totals::GoldTotCr, g)},
-            {"cbGold", value(Totals::cbGold, g)},
-            {"GoldCashOpen", value(Totals::GoldCashOpen, d0)},
-            {"GoldCashBalance", value(Totals::GoldCashBalance, d0)},
-        };
-        QVector<FieldChange> changes;
-        for (const auto &[name, change] : fields) {
-            FieldChange c = change;
-            c.field = QLatin1String(name);
-            changes << c;
-        }
-        FieldChange rate;
-        rate.field = QStringLiteral("bRate");
-        rate.op = FieldChange::Op::Set;
-        rate.value = n.totals.rateSet ? n.totals.rate : 0.0;
-        changes << rate;
-        if (!db.changeFields(kFileAcc, kSeq, n.seq, changes, nullptr, QString(), error))
+    std::vector<RebuiltAccount> accounts;
+    RebuildResult r;
+    if (!ComputeAccountBalances(books, options, &accounts, &r, error))
+        return false;
+    for (const RebuiltAccount &a : accounts) {
+        if (!WriteAccountBalances(books, a, error))
             return false;
         ++r.accounts;
     }

@@ -3,7 +3,9 @@
 #include "PostingRecords.h"
 
 #include <QString>
+#include <array>
 #include <functional>
+#include <vector>
 
 namespace orv {
 
@@ -66,5 +68,48 @@ struct RebuildResult {
 };
 bool RebuildAccountBalances(Books &books, RebuildResult *result, QString *error,
                             const std::function<void(qint64)> &progress = {});
+
+// The twelve balance fields of an account in the order RebuiltAccount holds
+// them, and the decimals each is kept to on an account of currency `cur`
+// (-1 for bRate, which is not rounded).
+constexpr int kBalanceFieldCount = 12;
+const char *balanceFieldName(int field);
+int balanceFieldDecimals(const Books &books, int field, int cur);
+
+struct RebuiltAccount {
+    int seq = 0;
+    int cur = 0;
+    std::array<double, kBalanceFieldCount> values{};
+};
+
+// One stored entry line as the rebuild reads it.
+struct RebuildLine {
+    int seq = 0;
+    int entryNum = 0;
+    int account = 0;
+    int currency = 0;
+    bool debit = false;
+    double amount = 0;
+    double rate = 0;
+    double moveCarat = 0;
+};
+
+struct RebuildOptions {
+    // A main-currency line stored with rate 0 counts at rate 1, as the file
+    // check stores it.
+    bool mainRateZeroAsOne = false;
+    // Every line as read, before it is summed.
+    std::function<void(const RebuildLine &)> line;
+    // Lines read, every 10,000; false stops the rebuild (false, no error).
+    std::function<bool(qint64)> progress;
+};
+
+// The rebuild without writing: the balances every account would get, in
+// Seq order. Reads only the fields it needs, through the store's own
+// library, inside the caller's transaction.
+bool ComputeAccountBalances(Books &books, const RebuildOptions &options, std::vector<RebuiltAccount> *out,
+                            RebuildResult *result, QString *error);
+// Stores one account's rebuilt balances.
+bool WriteAccountBalances(Books &books, const RebuiltAccount &account, QString *error);
 
 } // namespace orv

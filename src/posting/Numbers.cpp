@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 
 namespace orv {
@@ -21,6 +22,23 @@ double RoundTo(int decimals, double value, Halves halves)
         return value == 0.0 ? 0.0 : value;
     const int n = std::clamp(decimals, 0, kMaxDecimals);
     const bool negative = value < 0;
+    // Away from a half, the scaled value rounds the same in binary as in
+    // the decimal digits below, and an exact whole number over an exact
+    // power of ten is the double those digits read back as: the common
+    // case without printing. The margin covers the scaling's error and the
+    // 18-digit cut.
+    static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12};
+    if (n < int(std::size(kPow10))) {
+        const double scaled = std::fabs(value) * kPow10[n];
+        if (scaled < 1e14) {
+            const double whole = std::floor(scaled);
+            const double fraction = scaled - whole;
+            if (std::fabs(fraction - 0.5) > 1e-9 + scaled * 4e-16) {
+                const double r = (fraction > 0.5 ? whole + 1 : whole) / kPow10[n];
+                return r == 0.0 ? 0.0 : (negative ? -r : r);
+            }
+        }
+    }
     // d.ddddddddddddddddde+XX: the first 18 significant digits.
     char text[64];
     std::snprintf(text, sizeof text, "%.*e", kDigits - 1, std::fabs(value));

@@ -150,6 +150,10 @@ const QVector<CliCommandRights> &cliCommandRights()
         {"label", "", {ProductCard}},
         // Who changed what is for the administrator.
         {"audit", "", {Users}},
+        // "Repair Files" stands behind the maintenance password, which
+        // only the administrator should know.
+        {"check", "", {Users}},
+        {"close-year", "", {CloseFiles}},
     };
     return table;
 }

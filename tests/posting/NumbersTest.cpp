@@ -1,7 +1,11 @@
 #include "posting/Numbers.h"
 #include "posting/PostingFixture.h"
 
+#include <QRandomGenerator>
+
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 namespace orv {
@@ -38,6 +42,26 @@ TEST(RoundTo, HalvesGoAwayFromZeroOnThe18DigitDecimalForm)
     EXPECT_FALSE(std::signbit(RoundTo(2, -0.001))) << "no negative zero";
     EXPECT_TRUE(std::isnan(RoundTo(2, std::nan(""))));
     EXPECT_EQ(RoundTo(2, std::numeric_limits<double>::infinity()), std::numeric_limits<double>::infinity());
+}
+
+// Values away from a half: the exactly rounded decimal text of the stored
+// binary value, read back, is what RoundTo gives, at the magnitudes the
+// books use.
+TEST(RoundTo, AgreesWithTheExactDecimalAwayFromHalves)
+{
+    QRandomGenerator rng(7);
+    for (int i = 0; i < 200000; ++i) {
+        // Up to 13 significant digits before the cut: the 18-digit form
+        // then rounds as the exact value does.
+        const int n = int(rng.bounded(9u));
+        const double x = (rng.generateDouble() - 0.3) * std::pow(10.0, int(rng.bounded(unsigned(13 - n))) - 3);
+        char text[64];
+        std::snprintf(text, sizeof text, "%.*f", n, x);
+        double expected = std::strtod(text, nullptr);
+        if (expected == 0)
+            expected = 0; // no negative zero
+        ASSERT_EQ(RoundTo(n, x), expected) << "RoundTo(" << n << ", " << text << ") of " << x;
+    }
 }
 
 TEST(RoundTo, HalvesToEvenWhenAsked)

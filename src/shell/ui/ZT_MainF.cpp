@@ -11,6 +11,8 @@
 #include "admin/Backup.h"
 #include "admin/ui/AuditLogF.h"
 #include "admin/ui/BackupF.h"
+#include "admin/ui/CheckFilesF.h"
+#include "admin/ui/CloseFilesF.h"
 #include "reports/ui/AccStateF.h"
 #include "reports/ui/TrialBalanceF.h"
 #include "reports/ui/BalSheetF.h"
@@ -146,6 +148,7 @@ bool TZT_MainF::isBuilt(MainCmd id)
     case MainCmd::Calculater:
     case MainCmd::SelectDatabase:
     case MainCmd::RepairFiles:
+    case MainCmd::CloseFiles:
     case MainCmd::Exit:
     case MainCmd::About:
     case MainCmd::AccountCard:
@@ -543,6 +546,9 @@ void TZT_MainF::runCommand(MainCmd id)
     case MainCmd::AuditLog:
         TAuditLogF::open(m_shell);
         return;
+    case MainCmd::CloseFiles:
+        TCloseFilesF::open(m_shell);
+        return;
     case MainCmd::Backup:
         TBackupF::open(m_shell, TBackupF::Mode::Backup);
         return;
@@ -672,9 +678,7 @@ bool TZT_MainF::repairFiles()
         m_shell.prompt().error(t(QStringLiteral("Password not correct.")));
         return false;
     }
-    // The file check and repair comes with the maintenance windows.
-    m_shell.prompt().information(t(QStringLiteral("This command is not available yet.")));
-    return true;
+    return TCheckFilesF::open(m_shell) != nullptr;
 }
 
 bool TZT_MainF::showDictionary()

@@ -1,3 +1,4 @@
+#include "admin/ui/CheckFilesF.h"
 #include "shell/Rights.h"
 #include "shell/Users.h"
 #include "shell/ui/Application.h"
@@ -298,7 +299,9 @@ TEST_P(MainWindowTest, RepairFilesAsksForTheMaintenancePassword)
     EXPECT_EQ(m_prompt.texts(Kind::Error), QStringList{QStringLiteral("Password not correct.")});
     m_prompt.queueInput(QStringLiteral("58139"));
     EXPECT_TRUE(main().repairFiles());
-    EXPECT_EQ(m_prompt.texts(Kind::Information), QStringList{QStringLiteral("This command is not available yet.")});
+    TCheckFilesF *check = main().findChild<TCheckFilesF *>();
+    ASSERT_NE(check, nullptr) << "the Check Files window opens";
+    check->close();
 }
 
 TEST_P(MainWindowTest, TheDictionaryEditorNeedsTheConstantsRight)

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QStringList>
+
+namespace orv::cli {
+
+// check FOLDER [--repair] [--only ACTION] [--yes]
+int cmdCheck(const QStringList &args);
+// close-year FOLDER --to NEWFOLDER [--schema NAME]
+int cmdCloseYear(const QStringList &args);
+
+} // namespace orv::cli

@@ -1,0 +1,210 @@
+#include "admin/Audit.h"
+#include "admin/FileCheck.h"
+#include "posting/PostingFixture.h"
+#include "support/CliRunner.h"
+#include "store/Cursor.h"
+#include "store/Settings.h"
+
+#include <QSqlQuery>
+
+namespace orv {
+namespace {
+
+using test::CliRun;
+using test::runCli;
+
+// A small generated year: chart, entries, gold, item and product cards,
+// invoices of every stock kind and gold payments over three stores.
+GenerateOptions smallBook()
+{
+    GenerateOptions o;
+    o.accounts = 30;
+    o.entries = 60;
+    o.seed = 11;
+    o.year = 2026;
+    o.stock.goldCards = 4;
+    o.stock.itemCards = 5;
+    o.stock.products = 12;
+    o.stock.documents = 80;
+    return o;
+}
+
+class FileCheckTest : public test::PostingFixture {
+protected:
+    void SetUp() override
+    {
+        PostingFixture::SetUp();
+        if (IsSkipped() || HasFailure())
+            return;
+        GenerateResult r;
+        QString err;
+        ASSERT_TRUE(GenerateBooks(books(), smallBook(), &r, &err)) << err.toStdString();
+    }
+
+    void sql(const QString &statement)
+    {
+        QSqlQuery q(books().db().sql());
+        ASSERT_TRUE(q.exec(statement)) << statement.toStdString();
+        books().db().touch(statement.section(QLatin1Char('"'), 1, 1));
+    }
+    double value(const QString &query)
+    {
+        QSqlQuery q(books().db().sql());
+        EXPECT_TRUE(q.exec(query) && q.next()) << query.toStdString();
+        return q.value(0).toDouble();
+    }
+    FileCheckReport check(bool repair, CheckAction action = CheckAction::All)
+    {
+        FileCheckReport report;
+        FileCheckOptions options;
+        options.repair = repair;
+        EXPECT_TRUE(RunFileCheck(books(), action, options, &report)) << report.summary().toStdString();
+        return report;
+    }
+    CliRun cli(const QStringList &extra = {})
+    {
+        books().close();
+        return runCli(QStringList{QStringLiteral("check"), folder()} + extra);
+    }
+    void reopen()
+    {
+        QString err;
+        ASSERT_TRUE(books().open(folder(), &err) && books().loadSettings(false, &err)) << err.toStdString();
+    }
+    int auditRows(AuditAction action)
+    {
+        int n = 0;
+        EXPECT_TRUE(ReadAudit(books().db(), {}, [&](const AuditRow &r) {
+            n += r.action == int(action) ? 1 : 0;
+            return true;
+        }));
+        return n;
+    }
+};
+
+TEST_P(FileCheckTest, ConsistentBooksReportNothing)
+{
+    const FileCheckReport report = check(false);
+    for (const CheckFinding &f : report.findings)
+        ADD_FAILURE() << f.text().toStdString();
+    EXPECT_TRUE(report.messages.isEmpty()) << report.messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(auditRows(AuditAction::Check), 5) << "one row per check of Check All";
+
+    const CliRun r = cli();
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out.trimmed(), QStringLiteral("The books are consistent.")) << r.out.toStdString();
+}
+
+// Balances changed behind the program's back: an account, a gold card, an
+// item card and a product. The check names each and changes nothing; the
+// repair puts back what the documents give.
+TEST_P(FileCheckTest, FindsTamperedBalancesAndRepairsThem)
+{
+    const int account = int(value(QStringLiteral("SELECT \"Seq\" FROM \"FileAcc\" WHERE \"Kind\" = 1 AND \"cbCash\" <> 0 "
+                                                 "ORDER BY \"Seq\" LIMIT 1")));
+    const int gold = int(value(QStringLiteral("SELECT min(\"Seq\") FROM \"FileGld\"")));
+    const int item = int(value(QStringLiteral("SELECT min(\"Seq\") FROM \"FileDmd\"")));
+    const int product = int(value(QStringLiteral("SELECT min(\"Seq\") FROM \"FilePrd\"")));
+    const auto read = [&] {
+        return QVector<double>{
+            value(QStringLiteral("SELECT \"cbCash\" FROM \"FileAcc\" WHERE \"Seq\" = %1").arg(account)),
+            value(QStringLiteral("SELECT \"CashTotDe\" FROM \"FileAcc\" WHERE \"Seq\" = %1").arg(account)),
+            value(QStringLiteral("SELECT \"WeightCur\" FROM \"FileGld\" WHERE \"Seq\" = %1").arg(gold)),
+            value(QStringLiteral("SELECT \"CurBal\" FROM \"FileDmd\" WHERE \"Seq\" = %1").arg(item)),
+            value(QStringLiteral("SELECT \"InvQty\" FROM \"FilePrd\" WHERE \"Seq\" = %1").arg(product))};
+    };
+    const QVector<double> good = read();
+    sql(QStringLiteral("UPDATE \"FileAcc\" SET \"cbCash\" = \"cbCash\" + 5 WHERE \"Seq\" = %1").arg(account));
+    sql(QStringLiteral("UPDATE \"FileGld\" SET \"WeightCur\" = \"WeightCur\" + 1.5 WHERE \"Seq\" = %1").arg(gold));
+    sql(QStringLiteral("UPDATE \"FileDmd\" SET \"CurBal\" = \"CurBal\" - 0.25 WHERE \"Seq\" = %1").arg(item));
+    sql(QStringLiteral("UPDATE \"FilePrd\" SET \"InvQty\" = \"InvQty\" + 1 WHERE \"Seq\" = %1").arg(product));
+    const QVector<double> bad = read();
+
+    const FileCheckReport found = check(false);
+    QStringList fields;
+    for (const CheckFinding &f : found.findings) {
+        fields << f.record.section(QLatin1Char(' '), 0, -2) + QLatin1Char('.') + f.field;
+        EXPECT_FALSE(f.repaired);
+    }
+    fields.sort();
+    EXPECT_EQ(fields, (QStringList{QStringLiteral("account.cbCash"), QStringLiteral("gold card.WeightCur"),
+                                   QStringLiteral("item card.CurBal"), QStringLiteral("product.InvQty")}));
+    EXPECT_EQ(read(), bad) << "a check alone changes nothing";
+
+    CliRun r = cli();
+    EXPECT_EQ(r.exitCode, 3) << r.err.toStdString();
+    EXPECT_EQ(r.out.count(QLatin1Char('\n')), 5) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("WeightCur: stored"))) << r.out.toStdString();
+    EXPECT_TRUE(r.out.endsWith(QStringLiteral("4 differences found, 0 repaired, 4 remain.\n"))) << r.out.toStdString();
+
+    r = cli({QStringLiteral("--repair")});
+    EXPECT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("(repaired)"))) << r.out.toStdString();
+    r = cli();
+    EXPECT_EQ(r.exitCode, 0) << r.out.toStdString();
+    reopen();
+    EXPECT_EQ(read(), good);
+    EXPECT_EQ(auditRows(AuditAction::Repair), 4) << "the account, gold, item and product checks that repaired";
+}
+
+// A main-currency line stored with rate 0 counts at rate 1 and is stored so.
+TEST_P(FileCheckTest, MainCurrencyLineAtRateZeroGetsRateOne)
+{
+    const int line = int(value(QStringLiteral("SELECT min(\"Seq\") FROM \"FileEnt\" WHERE \"Currency\" = 0 AND \"Rate\" = 1")));
+    sql(QStringLiteral("UPDATE \"FileEnt\" SET \"Rate\" = 0 WHERE \"Seq\" = %1").arg(line));
+    FileCheckReport report = check(false, CheckAction::Account);
+    ASSERT_EQ(report.findings.size(), 1);
+    EXPECT_EQ(report.findings[0].text(), QStringLiteral("entry line %1 Rate: stored 0, rebuilt 1").arg(line));
+    report = check(true, CheckAction::Account);
+    EXPECT_EQ(report.remaining(), 0);
+    EXPECT_EQ(value(QStringLiteral("SELECT \"Rate\" FROM \"FileEnt\" WHERE \"Seq\" = %1").arg(line)), 1);
+    EXPECT_TRUE(check(false, CheckAction::Account).findings.isEmpty());
+}
+
+// Closed books are repaired only when a user with the Users right says so.
+TEST_P(FileCheckTest, RepairOfClosedBooksAsksFirst)
+{
+    sql(QStringLiteral("UPDATE \"FileGld\" SET \"WeightCur\" = \"WeightCur\" + 2"));
+    Settings s = books().settings();
+    s.ClosedUpTo = QDate(2026, 3, 31);
+    QString err;
+    ASSERT_TRUE(s.save(books().db(), folder(), &err)) << err.toStdString();
+
+    CliRun r = cli({QStringLiteral("--repair")});
+    EXPECT_EQ(r.exitCode, 3) << r.out.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("no: The books are closed up to 31-03-2026. Repair them anyway?")))
+        << r.err.toStdString();
+    r = cli({QStringLiteral("--repair"), QStringLiteral("--yes")});
+    EXPECT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
+
+    reopen();
+    sql(QStringLiteral("UPDATE \"FileGld\" SET \"WeightCur\" = \"WeightCur\" + 2"));
+    books().setUser(QStringLiteral("clerk"), Permissions());
+    m_prompt.queueAnswer(true); // were it asked
+    FileCheckReport report;
+    FileCheckOptions options;
+    options.repair = true;
+    EXPECT_TRUE(RunFileCheck(books(), CheckAction::Gold, options, &report));
+    EXPECT_GT(report.remaining(), 0) << "refused without the Users right";
+    EXPECT_TRUE(m_prompt.allTexts().join(QLatin1Char('\n')).contains(QStringLiteral("Only a user with the Users right")));
+}
+
+// A stopped check leaves the cards as they were, the gold replay included.
+TEST_P(FileCheckTest, StoppedCheckLeavesTheBooksAlone)
+{
+    sql(QStringLiteral("UPDATE \"FileGld\" SET \"WeightCur\" = \"WeightCur\" + 2"));
+    const double before = value(QStringLiteral("SELECT sum(\"WeightCur\") FROM \"FileGld\""));
+    FileCheckReport report;
+    FileCheckOptions options;
+    options.repair = true;
+    int calls = 0;
+    options.progress = [&](const QString &) { return ++calls < 3; };
+    EXPECT_FALSE(RunFileCheck(books(), CheckAction::Gold, options, &report));
+    EXPECT_TRUE(report.stopped);
+    EXPECT_EQ(value(QStringLiteral("SELECT sum(\"WeightCur\") FROM \"FileGld\"")), before);
+}
+
+ORV_BOTH_BACKENDS(FileCheckTest);
+
+} // namespace
+} // namespace orv
