@@ -1,6 +1,7 @@
 #include "CliCommands.h"
 #include "CliAudit.h"
 #include "CliBackup.h"
+#include "CliExchange.h"
 #include "CliReport.h"
 #include "CliIo.h"
 #include "CliLabel.h"
@@ -63,6 +64,10 @@ const char *const kUsage =
     "  restore FOLDER FILE.zip --yes [--password-stdin]\n"
     "                                       put an archive's tables back (the folder's state is kept first\n"
     "                                       in beforereYYYYMMDD.zip); the password is the next line of stdin\n"
+    "  export FOLDER --kind K --num N --out FILE.zip\n"
+    "                                       one invoice with its cards, products and accounts\n"
+    "  import FOLDER FILE.zip [--kind K|original] [--account CODE] [--cur N]\n"
+    "                                       an exported invoice as a new one here, missing cards made by code\n"
     "A folder that has users needs --user NAME with any command; the password is the first line of\n"
     "standard input (before the new password of user, or the document read by -), or the first line\n"
     "of the file named by ORVANEL_PASSWORD_FILE.\n";
@@ -385,6 +390,7 @@ int run(const QStringList &args)
         {"post", cmdPost},     {"delete", cmdDelete}, {"generate", cmdGenerate}, {"user", cmdUser},
         {"report", cmdReport}, {"code", cmdCode},     {"barcode", cmdBarcode},
         {"label", cmdLabel},   {"audit", cmdAudit},   {"backup", cmdBackup},     {"restore", cmdRestore},
+        {"export", cmdExport}, {"import", cmdImport},
     };
     for (const auto &c : commands) {
         if (cmd != QLatin1String(c.name))

@@ -11,6 +11,8 @@
 #include "admin/Backup.h"
 #include "admin/ui/AuditLogF.h"
 #include "admin/ui/BackupF.h"
+#include "admin/ui/ExportF.h"
+#include "admin/ui/UpdateF.h"
 #include "reports/ui/AccStateF.h"
 #include "reports/ui/TrialBalanceF.h"
 #include "reports/ui/JournalReportsF.h"
@@ -166,6 +168,8 @@ bool TZT_MainF::isBuilt(MainCmd id)
     case MainCmd::NewInvoice:
     case MainCmd::PrintInvoice:
     case MainCmd::InvoicesList:
+    case MainCmd::ExportImport:
+    case MainCmd::CheckUpdate:
         return true;
     default:
         return false;
@@ -531,6 +535,12 @@ void TZT_MainF::runCommand(MainCmd id)
         return;
     case MainCmd::Backup:
         TBackupF::open(m_shell, TBackupF::Mode::Backup);
+        return;
+    case MainCmd::ExportImport:
+        TExportF::open(m_shell);
+        return;
+    case MainCmd::CheckUpdate:
+        TUpdateF::showUpdate(m_shell);
         return;
     case MainCmd::Restore:
         if (TBackupF *w = TBackupF::open(m_shell, TBackupF::Mode::Restore))
