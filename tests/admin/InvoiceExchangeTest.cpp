@@ -17,13 +17,6 @@ using test::InvoiceFixture;
 // second folder that holds the same chart and settings but no card.
 class InvoiceExchangeTest : public InvoiceFixture {
 protected:
-    void SetUp() override
-    {
-        InvoiceFixture::SetUp();
-        if (IsSkipped() || HasFailure())
-            return;
-        ASSERT_NO_FATAL_FAILURE(openSecond());
-    }
     void TearDown() override
     {
         m_second.reset();
@@ -59,7 +52,13 @@ protected:
         cash = keep[0], euro = keep[1], gold = keep[2], supplier = keep[3], customer = keep[4], capital = keep[5];
     }
 
-    Books &second() { return *m_second; }
+    // Made on first use: a case that needs no second folder pays nothing for it.
+    Books &second()
+    {
+        if (!m_second)
+            openSecond();
+        return *m_second;
+    }
     QString file(const char *name) const { return m_dir->filePath(QLatin1String(name)); }
 
     // An entry's lines as account code, side, amount and currency, sorted.
@@ -98,7 +97,11 @@ protected:
         TProdRec p;
         return ReadProduct(b, &p, seqByCode(b, "FilePrd", {false, code})) ? p.InvQty : 0;
     }
-    ImportChoice choice(int kind = -1) const { return ImportChoice{kind, secondCustomer, 0}; }
+    ImportChoice choice(int kind = -1)
+    {
+        second();
+        return ImportChoice{kind, secondCustomer, 0};
+    }
 
     std::unique_ptr<Books> m_second;
     ScriptedPrompt m_secondPrompt;

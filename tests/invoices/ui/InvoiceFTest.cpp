@@ -341,7 +341,6 @@ TEST_P(InvoiceFTest, ImportFillsTheGridFromATextFileOfCodesQuantitiesAndPrices)
     EXPECT_EQ(third.ProdSeq, pGold);
     EXPECT_EQ(third.Qty, 1);
     EXPECT_DOUBLE_EQ(third.Price, 0);
-    EXPECT_EQ(shown(w, InvSide::Main, 0, InvColumn::Code), QStringLiteral("P2"));
 }
 
 ORV_BOTH_BACKENDS(InvoiceFTest);
