@@ -274,15 +274,18 @@ QJsonObject BackupManifest::toJson() const
     QJsonArray list;
     for (const Table &t : tables)
         list.append(QJsonObject{{QStringLiteral("name"), t.name}, {QStringLiteral("rows"), t.rows}});
-    return QJsonObject{{QStringLiteral("program"), QLatin1String(backup::kProgram)},
-                       {QStringLiteral("format"), format},
-                       {QStringLiteral("version"), version},
-                       {QStringLiteral("created"), created.toUTC().toString(Qt::ISODateWithMs)},
-                       {QStringLiteral("backend"), backend},
-                       {QStringLiteral("tablesEntry"), QLatin1String(backup::kTablesEntry)},
-                       {QStringLiteral("tablesSize"), tablesSize},
-                       {QStringLiteral("sha256"), sha256},
-                       {QStringLiteral("tables"), list}};
+    QJsonObject o{{QStringLiteral("program"), QLatin1String(backup::kProgram)},
+                  {QStringLiteral("format"), format},
+                  {QStringLiteral("version"), version},
+                  {QStringLiteral("created"), created.toUTC().toString(Qt::ISODateWithMs)},
+                  {QStringLiteral("backend"), backend},
+                  {QStringLiteral("tablesEntry"), QLatin1String(backup::kTablesEntry)},
+                  {QStringLiteral("tablesSize"), tablesSize},
+                  {QStringLiteral("sha256"), sha256},
+                  {QStringLiteral("tables"), list}};
+    if (!content.isEmpty())
+        o.insert(QStringLiteral("content"), content);
+    return o;
 }
 
 bool BackupManifest::fromJson(const QJsonObject &o, BackupManifest *out, bool *newer, QString *why)
@@ -313,6 +316,7 @@ bool BackupManifest::fromJson(const QJsonObject &o, BackupManifest *out, bool *n
     const QJsonValue size = o.value(QStringLiteral("tablesSize"));
     m.tablesSize = qint64(size.toDouble(-1));
     m.sha256 = o.value(QStringLiteral("sha256")).toString();
+    m.content = o.value(QStringLiteral("content")).toString();
     if (!size.isDouble() || m.tablesSize < 0 || m.sha256.size() != 64
         || QByteArray::fromHex(m.sha256.toLatin1()).size() != 32
         || o.value(QStringLiteral("tablesEntry")).toString() != QLatin1String(backup::kTablesEntry))
@@ -357,15 +361,8 @@ bool WriteBackup(Prompt &prompt, const QString &dataPath, const QString &target,
     m.backend = backendName(src.backend());
     if (!createSnapshotFile(file, defs, &error) || !fillSnapshot(src, defs, file, copying, &m.tables, &error))
         return copying.stopped() ? report(prompt, kBackupStoppedText) : failed(error);
-    m.tablesSize = QFileInfo(file).size();
-    m.sha256 = sha256Of(file, &error);
-    if (m.sha256.isEmpty())
-        return failed(error);
-
-    const QByteArray manifest = QJsonDocument(m.toJson()).toJson(QJsonDocument::Indented);
-    const QVector<zip::NewEntry> entries = {{QLatin1String(backup::kManifestEntry), QString(), manifest},
-                                            {QLatin1String(backup::kTablesEntry), file, QByteArray()}};
-    if (!zip::write(target, entries, options.password, [&](double done) { return packing.at(done); }, &error))
+    if (!WriteTablesArchive(file, target, m, options.password, [&](double done) { return packing.at(done); },
+                            &error))
         return packing.stopped() ? report(prompt, kBackupStoppedText) : failed(error);
 
     // The trail says who took the books away, and where to.
@@ -387,13 +384,26 @@ bool WriteBackup(Prompt &prompt, const QString &dataPath, const QString &target,
     return true;
 }
 
+bool WriteTablesArchive(const QString &tablesFile, const QString &target, BackupManifest &m,
+                        const zip::Secret &password, const std::function<bool(double)> &progress, QString *error)
+{
+    m.tablesSize = QFileInfo(tablesFile).size();
+    m.sha256 = sha256Of(tablesFile, error);
+    if (m.sha256.isEmpty())
+        return false;
+    const QByteArray manifest = QJsonDocument(m.toJson()).toJson(QJsonDocument::Indented);
+    const QVector<zip::NewEntry> entries = {{QLatin1String(backup::kManifestEntry), QString(), manifest},
+                                            {QLatin1String(backup::kTablesEntry), tablesFile, QByteArray()}};
+    return zip::write(target, entries, password, progress, error);
+}
+
 // ---- restore -------------------------------------------------------------------------------
 
 RestoreSource::RestoreSource() = default;
 RestoreSource::~RestoreSource() = default;
 
 bool RestoreSource::open(Prompt &prompt, const QString &archive, const zip::Secret &password,
-                         const BackupProgress &progress)
+                         const BackupProgress &progress, const TablesArchiveKind &kind)
 {
     m_dir.reset();
     m_tablesFile.clear();
@@ -402,7 +412,7 @@ bool RestoreSource::open(Prompt &prompt, const QString &archive, const zip::Secr
     auto readFailed = [&](zip::ReadError e, const QString &detail) {
         switch (e) {
         case zip::ReadError::NotZip:
-            return report(prompt, kNotBackupText, detail);
+            return report(prompt, kind.notOursText, detail);
         case zip::ReadError::NoPassword:
             return report(prompt, kBackupPasswordText);
         case zip::ReadError::WrongPassword:
@@ -432,7 +442,7 @@ bool RestoreSource::open(Prompt &prompt, const QString &archive, const zip::Secr
     const int mi = zip.find(QLatin1String(backup::kManifestEntry));
     const int ti = zip.find(QLatin1String(backup::kTablesEntry));
     if (mi < 0 || ti < 0)
-        return report(prompt, kNotBackupText, QStringLiteral("It must hold %1 and %2 once each")
+        return report(prompt, kind.notOursText, QStringLiteral("It must hold %1 and %2 once each")
                                                   .arg(QLatin1String(backup::kManifestEntry),
                                                        QLatin1String(backup::kTablesEntry)));
 
@@ -443,15 +453,18 @@ bool RestoreSource::open(Prompt &prompt, const QString &archive, const zip::Secr
     QJsonParseError parse;
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &parse);
     if (parse.error != QJsonParseError::NoError || !doc.isObject())
-        return report(prompt, kNotBackupText, QStringLiteral("The manifest is not valid JSON"));
+        return report(prompt, kind.notOursText, QStringLiteral("The manifest is not valid JSON"));
     bool newer = false;
     if (!BackupManifest::fromJson(doc.object(), &m_manifest, &newer, &error))
-        return report(prompt, newer ? kNewerBackupText : kNotBackupText, error);
+        return report(prompt, newer ? kNewerBackupText : kind.notOursText, error);
+    // A backup is never taken for an invoice exchange file, nor the other way.
+    if (m_manifest.content != kind.content)
+        return report(prompt, kind.notOursText, m_manifest.content);
 
     const zip::EntryInfo &tables = zip.entries()[ti];
     if (qint64(tables.size) != m_manifest.tablesSize)
         return report(prompt, kDamagedBackupText, QStringLiteral("The tables' size is not the manifest's"));
-    if (m_manifest.tablesSize > backup::kMaxTablesBytes)
+    if (m_manifest.tablesSize > kind.maxTablesBytes)
         return report(prompt, kTooLargeBackupText);
     m_dir = std::make_unique<QTemporaryDir>();
     if (!m_dir->isValid())

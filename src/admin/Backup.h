@@ -62,6 +62,9 @@ struct BackupManifest {
     qint64 tablesSize = 0;
     QString sha256;    // of the tables entry, hex
     QVector<Table> tables;
+    // Empty for a backup of a whole folder; names what other archives of
+    // tables hold ("invoice"), so that neither is taken for the other.
+    QString content;
 
     qint64 rows() const;
     QJsonObject toJson() const;
@@ -88,6 +91,19 @@ struct BackupOptions {
 bool WriteBackup(Prompt &prompt, const QString &dataPath, const QString &target, const BackupOptions &options,
                  BackupManifest *manifest = nullptr);
 
+// Packs an SQLite file of tables into the archive `target` with its
+// manifest `m`, whose size and checksum are set here.
+bool WriteTablesArchive(const QString &tablesFile, const QString &target, BackupManifest &m,
+                        const zip::Secret &password, const std::function<bool(double)> &progress, QString *error);
+
+// What an archive opened by RestoreSource must be: a backup, or another
+// archive of tables (its manifest's content) with its own size limit.
+struct TablesArchiveKind {
+    QString content;
+    qint64 maxTablesBytes = backup::kMaxTablesBytes;
+    const char *notOursText = kNotBackupText;
+};
+
 // An archive checked and unpacked, before anything of the folder is touched:
 // only the two known entries are read (never as paths), sizes are bounded,
 // the manifest must come from this program at this or an earlier version,
@@ -98,8 +114,10 @@ public:
     ~RestoreSource();
 
     bool open(Prompt &prompt, const QString &archive, const zip::Secret &password,
-              const BackupProgress &progress = {});
+              const BackupProgress &progress = {}, const TablesArchiveKind &kind = {});
     const BackupManifest &manifest() const { return m_manifest; }
+    // The unpacked SQLite file of the tables, checked; empty before open().
+    const QString &tablesFile() const { return m_tablesFile; }
 
     // Replaces the archive's tables in the data folder at dataPath in one
     // transaction, with its audit row; tables the archive does not hold

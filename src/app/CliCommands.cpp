@@ -2,6 +2,7 @@
 #include "CliAdmin.h"
 #include "CliAudit.h"
 #include "CliBackup.h"
+#include "CliExchange.h"
 #include "CliReport.h"
 #include "CliCount.h"
 #include "CliIo.h"
@@ -74,6 +75,10 @@ const char *const kUsage =
     "  close-year FOLDER --to NEWFOLDER [--schema NAME]\n"
     "                                       new books from the closing balances and stock; the folder is\n"
     "                                       then closed up to today\n"
+    "  export FOLDER --kind K --num N --out FILE.zip\n"
+    "                                       one invoice with its cards, products and accounts\n"
+    "  import FOLDER FILE.zip [--kind K|original] [--account CODE] [--cur N]\n"
+    "                                       an exported invoice as a new one here, missing cards made by code\n"
     "A folder that has users needs --user NAME with any command; the password is the first line of\n"
     "standard input (before the new password of user, or the document read by -), or the first line\n"
     "of the file named by ORVANEL_PASSWORD_FILE.\n";
@@ -398,6 +403,7 @@ int run(const QStringList &args)
         {"label", cmdLabel},   {"audit", cmdAudit},   {"backup", cmdBackup},     {"restore", cmdRestore},
         {"count", cmdCount},
         {"check", cmdCheck},   {"close-year", cmdCloseYear},
+        {"export", cmdExport}, {"import", cmdImport},
     };
     for (const auto &c : commands) {
         if (cmd != QLatin1String(c.name))

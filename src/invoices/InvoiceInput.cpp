@@ -422,6 +422,46 @@ double InvoiceInput::productDefaultPrice(const TProdRec &p) const
     return p.CostCur != 0 ? v * m_head.Rate2 : SafeDivide(m_head.Rate, v);
 }
 
+int InvoiceInput::importLines(const QString &text)
+{
+    QStringList rows = text.split(QLatin1Char('\n'));
+    if (!rows.isEmpty() && rows.last().isEmpty())
+        rows.removeLast();
+    Cursor products(m_books.db(), QStringLiteral("FilePrd"), QStringLiteral("CodeIdx"));
+    if (!products.open())
+        return 0;
+    int filled = 0;
+    for (int n = 0; n < rows.size() && n < kLines; ++n) {
+        QString row = rows[n];
+        if (row.endsWith(QLatin1Char('\r')))
+            row.chop(1);
+        const QStringList f = row.split(QLatin1Char('\t'));
+        if (!products.findKey({false, f.value(0).trimmed()}))
+            continue;
+        if (!enterItem(InvSide::Main, n, products.asInt(QStringLiteral("Seq"))))
+            continue;
+        bool ok = false;
+        int qty = f.value(1).trimmed().toInt(&ok);
+        if (!ok)
+            qty = 1;
+        QString price = f.value(2);
+        for (int quotes = 0; quotes < 2; ++quotes)
+            if (const qsizetype at = price.indexOf(QLatin1Char('"')); at >= 0)
+                price.remove(at, 1);
+        price.remove(QLatin1Char(','));
+        double value = price.trimmed().toDouble(&ok);
+        if (!ok || !std::isfinite(value))
+            value = 0;
+        TInvLineRec &l = m_lines[n].rec;
+        l.Qty = qty;
+        l.Price = value;
+        l.Total = qty * value;
+        ++filled;
+    }
+    recalc();
+    return filled;
+}
+
 bool InvoiceInput::enterItem(InvSide side, int row, int seq)
 {
     InvoiceLine &line = linesOf(side)[row];

@@ -125,6 +125,13 @@ public:
     // the cell is read-only, the value does not fit or the item was refused
     // (the line is then cleared).
     bool setCell(InvSide side, int row, InvColumn c, const QVariant &value);
+    // "Import": file line n into main grid row n from the first (at most
+    // 3001), each "code<TAB>qty<TAB>price". The finished product of the code
+    // is entered as if typed, then Qty (1 when not a number), Price (the
+    // first two double quotes and every comma dropped; 0 when not a number)
+    // and Total = Qty x Price; a code of no product leaves its row as it
+    // was. The number of rows filled.
+    int importLines(const QString &text);
     // The first row at or after `from` without an item (-1 when none).
     int nextEmptyRow(InvSide side, int from) const;
     // The code of the line's item, for the row search and messages.

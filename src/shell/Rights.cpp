@@ -116,6 +116,8 @@ const QVector<CliCommandRights> &cliCommandRights()
         {"dump", "", {Backup}},
         {"backup", "", {Backup}},
         {"restore", "", {Restore}},
+        {"export", "", {118}},
+        {"import", "", {118, NewInvoice, addOf(NewInvoice)}},
         {"settings", "", {Constants}},
         {"user", "", {Users}},
         {"post", "", {}},

@@ -16,6 +16,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFrame>
@@ -355,8 +358,7 @@ void TInvoiceF::buildHeader(QWidget *panel)
     m_import->setObjectName(QStringLiteral("ImportB"));
     m_import->setText(QStringLiteral("Import"));
     m_import->setAutoDefault(false);
-    // The exchange file it reads does not exist yet.
-    m_import->setEnabled(false);
+    connect(m_import, &QPushButton::clicked, this, &TInvoiceF::importLines);
 
     label("&Kind :", 0, 0)->setBuddy(m_kind);
     g->addWidget(m_kind, 0, 1);
@@ -500,6 +502,30 @@ TInvoiceGrid *TInvoiceF::buildGrid(InvSide side, InvoiceGridModel **model)
                         InvColumn::Diamonds, InvColumn::Price, InvColumn::Total, InvColumn::Qty})
         grid->setItemDelegateForColumn(gridColumn(c), new style::LeftToRightDelegate(grid, Qt::AlignRight));
     return grid;
+}
+
+void TInvoiceF::importLines()
+{
+    prompt().information(QStringLiteral("[ProdCode],[Qty],[Price]"));
+    const QString file = QFileDialog::getOpenFileName(this, t(QStringLiteral("Select invoice file")), QString(),
+                                                      t(QStringLiteral("Text Files")) + QStringLiteral(" (*.txt)"));
+    if (!file.isEmpty())
+        importFile(file);
+}
+
+bool TInvoiceF::importFile(const QString &file)
+{
+    QFile f(file);
+    // A list of 3001 lines is far below this.
+    constexpr qint64 kMaxBytes = qint64(16) << 20;
+    if (!f.open(QIODevice::ReadOnly) || f.size() > kMaxBytes) {
+        prompt().error(QDir::toNativeSeparators(file) + QLatin1Char('\n') + f.errorString());
+        return false;
+    }
+    m_input.importLines(QString::fromUtf8(f.readAll()));
+    m_model->refreshRows();
+    showTotals();
+    return true;
 }
 
 void TInvoiceF::addPackage(int packageSeq)

@@ -48,6 +48,9 @@ public:
     ~TInvoiceF() override;
 
     InvoiceInput &input() { return m_input; }
+    // Fills the main grid from a text file of "code<TAB>qty<TAB>price"
+    // lines, as "Import" does once the file is chosen.
+    bool importFile(const QString &file);
     TInvoiceGrid *grid(InvSide side) const { return side == InvSide::Main ? m_grid : m_backGrid; }
     static int gridColumn(InvColumn c) { return int(c); }
     QComboBox *kindCombo() const { return m_kind; }
@@ -104,6 +107,9 @@ private:
     QString amountText(double value, int decimals) const;
     void fillCurrencies();
     void addPackage(int packageSeq);
+    // "Import": the message, the file dialog, then importFile.
+    void importLines();
+
 
     InvoiceInput m_input;
     InvoiceGridModel *m_model = nullptr;

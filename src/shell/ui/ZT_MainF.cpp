@@ -13,6 +13,8 @@
 #include "admin/ui/BackupF.h"
 #include "admin/ui/CheckFilesF.h"
 #include "admin/ui/CloseFilesF.h"
+#include "admin/ui/ExportF.h"
+#include "admin/ui/UpdateF.h"
 #include "reports/ui/AccStateF.h"
 #include "reports/ui/TrialBalanceF.h"
 #include "reports/ui/BalSheetF.h"
@@ -183,6 +185,8 @@ bool TZT_MainF::isBuilt(MainCmd id)
     case MainCmd::FinalAccounts:
     case MainCmd::Stock:
     case MainCmd::FixInventory:
+    case MainCmd::ExportImport:
+    case MainCmd::CheckUpdate:
         return true;
     default:
         return false;
@@ -551,6 +555,12 @@ void TZT_MainF::runCommand(MainCmd id)
         return;
     case MainCmd::Backup:
         TBackupF::open(m_shell, TBackupF::Mode::Backup);
+        return;
+    case MainCmd::ExportImport:
+        TExportF::open(m_shell);
+        return;
+    case MainCmd::CheckUpdate:
+        TUpdateF::showUpdate(m_shell);
         return;
     case MainCmd::Restore:
         if (TBackupF *w = TBackupF::open(m_shell, TBackupF::Mode::Restore))

@@ -316,6 +316,33 @@ TEST_P(InvoiceFTest, KindsChangeTheLayoutInEnglishAndArabic)
     setArabic(false);
 }
 
+// "Import": one text line per grid row, code, quantity and price by tabs;
+// a code of no finished product leaves its row alone.
+TEST_P(InvoiceFTest, ImportFillsTheGridFromATextFileOfCodesQuantitiesAndPrices)
+{
+    TInvoiceF *w = open();
+    ASSERT_NE(w, nullptr);
+    choose(w, "ItemsTypeC", int(InvItemsType::Product));
+    EXPECT_TRUE(w->findChild<TWorkBitBtn *>(QStringLiteral("ImportB"))->isEnabled());
+    const QString file = programFolder() + QStringLiteral("lines.txt");
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("P2\t2\t\"1,250.5\"\r\nNOPE\t1\t5\nP1\tx\tabc\n");
+    }
+    ASSERT_TRUE(w->importFile(file)) << m_prompt.allTexts().join(u'|').toStdString();
+    const TInvLineRec &first = w->input().line(InvSide::Main, 0).rec;
+    EXPECT_EQ(first.ProdSeq, pDiamond);
+    EXPECT_EQ(first.Qty, 2);
+    EXPECT_DOUBLE_EQ(first.Price, 1250.5);
+    EXPECT_DOUBLE_EQ(first.Total, 2501);
+    EXPECT_EQ(w->input().line(InvSide::Main, 1).rec.ProdSeq, 0);
+    const TInvLineRec &third = w->input().line(InvSide::Main, 2).rec;
+    EXPECT_EQ(third.ProdSeq, pGold);
+    EXPECT_EQ(third.Qty, 1);
+    EXPECT_DOUBLE_EQ(third.Price, 0);
+}
+
 ORV_BOTH_BACKENDS(InvoiceFTest);
 
 } // namespace
