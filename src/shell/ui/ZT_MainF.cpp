@@ -30,6 +30,11 @@
 #include "invoices/ui/InvoicesReportF.h"
 #include "invoices/ui/PrintInvoiceF.h"
 
+#include "workshop/ui/ChangeSizeF.h"
+#include "workshop/ui/GHOutInfoF.h"
+#include "workshop/ui/MergeProdF.h"
+#include "workshop/ui/StonesOutF.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -122,6 +127,10 @@ TZT_MainF::TZT_MainF(Shell &shell, QWidget *parent)
     registerPaymentWindow(m_shell);
     registerStockCardWindows(m_shell);
     registerInvoiceWindows(m_shell);
+    registerWorkshopWindows(m_shell);
+    registerMergeWindow(m_shell);
+    registerGHOutWindow(m_shell);
+    registerStonesOutWindow(m_shell);
 
     // Not a child: it stands on the screen, not in the main window.
     m_splash = new TSplachF(m_shell);
@@ -166,6 +175,13 @@ bool TZT_MainF::isBuilt(MainCmd id)
     case MainCmd::NewInvoice:
     case MainCmd::PrintInvoice:
     case MainCmd::InvoicesList:
+    case MainCmd::ChangeSize:
+    case MainCmd::Polish:
+    case MainCmd::Expense:
+    case MainCmd::Repair:
+    case MainCmd::Merge:
+    case MainCmd::MakeNewProduct:
+    case MainCmd::StonesOut:
         return true;
     default:
         return false;
@@ -587,6 +603,27 @@ void TZT_MainF::runCommand(MainCmd id)
         return;
     case MainCmd::InvoicesList:
         TInvoicesReportF::open(m_shell);
+        return;
+    case MainCmd::ChangeSize:
+        TChangeSizeF::open(m_shell, int(WorkshopOperation::ChangeSize));
+        return;
+    case MainCmd::Polish:
+        TChangeSizeF::open(m_shell, int(WorkshopOperation::Polish));
+        return;
+    case MainCmd::Expense:
+        TChangeSizeF::open(m_shell, int(WorkshopOperation::Expense));
+        return;
+    case MainCmd::Repair:
+        TChangeSizeF::open(m_shell, int(WorkshopOperation::Repair));
+        return;
+    case MainCmd::Merge:
+        TMergeProdF::open(m_shell);
+        return;
+    case MainCmd::MakeNewProduct:
+        TGHOutInfoF::open(m_shell);
+        return;
+    case MainCmd::StonesOut:
+        TStonesOutF::open(m_shell);
         return;
     case MainCmd::About: {
         TAboutF about(m_shell, this);
