@@ -3,6 +3,7 @@
 #include "Workshop.h"
 #include "WorkshopInternal.h"
 
+#include "posting/AccountBalances.h"
 #include "posting/Bounds.h"
 #include "posting/Entries.h"
 #include "posting/Numbers.h"
