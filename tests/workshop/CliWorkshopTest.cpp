@@ -4,6 +4,7 @@
 
 #include "accounts/AccountSave.h"
 #include "posting/ProductCost.h"
+#include "shell/Rights.h"
 #include "store/ConstantsBlock.h"
 
 namespace orv::test {
