@@ -5,6 +5,7 @@
 #include "CliIo.h"
 #include "CliLogin.h"
 #include "CliStock.h"
+#include "CliWorkshop.h"
 
 #include "accounts/AccountSave.h"
 #include "accounts/EntryInput.h"
@@ -40,10 +41,13 @@ namespace {
 const char *const kPostUsage =
     "  post FOLDER FILE.json|-              save an \"account\", \"entry\", \"invoice\" or \"payment\" document,\n"
     "                                       or a \"gold\", \"item\" or \"product\" card\n"
-    "                                       (- reads standard input)\n"
+    "                                       (- reads standard input); the workshop documents \"make\",\n"
+    "                                       \"stones-out\", \"change\" (AType 0..4) and \"merge\"\n"
     "  delete FOLDER entry N [--yes]        delete an entry (the opening entry 1 only with --yes)\n"
     "  delete FOLDER account CODE           delete an account that nothing refers to\n"
     "  delete FOLDER invoice|payment SEQ    delete an invoice or a payment with all its effects\n"
+    "  delete FOLDER make CODE|SEQ          delete a piece under construction with its entry\n"
+    "  delete FOLDER change|merge SEQ       delete a workshop record or a merge with all its effects\n"
     "  generate FOLDER --accounts N --entries M [--seed S] [--per-save K]\n"
     "           [--stock D [--gold-cards G] [--item-cards I] [--products P]]\n"
     "                                       synthetic books through the posting code, K entries per save;\n"
@@ -304,10 +308,11 @@ int cmdPost(const QStringList &args)
     const QString kind = doc.value(QStringLiteral("document")).toString();
     if (kind != QLatin1String("account") && kind != QLatin1String("entry") && kind != QLatin1String("invoice")
         && kind != QLatin1String("payment") && kind != QLatin1String("account-posting")
-        && kind != QLatin1String("revaluation") && !isStockDocument(kind))
+        && kind != QLatin1String("revaluation") && !isStockDocument(kind) && !isWorkshopDocument(kind))
         return fail(QStringLiteral("The member \"document\" must name the document: \"account\", \"entry\", "
                                    "\"invoice\", \"payment\", \"account-posting\", \"revaluation\", "
-                                   "\"gold\", \"item\" or \"product\""));
+                                   "\"gold\", \"item\", \"product\", \"make\", \"stones-out\", \"change\" or "
+                                   "\"merge\""));
 
     CliPrompt prompt;
     Books books(prompt);
@@ -324,6 +329,8 @@ int cmdPost(const QStringList &args)
         return postRevaluation(books, doc);
     if (isStockDocument(kind))
         return postStockDocument(books, doc);
+    if (isWorkshopDocument(kind))
+        return postWorkshopDocument(books, doc);
     return kind == QLatin1String("account") ? postAccount(books, doc) : postEntry(books, doc);
 }
 
@@ -333,7 +340,7 @@ int cmdDelete(const QStringList &args)
     const bool yes = rest.removeAll(QStringLiteral("--yes")) > 0;
     const QStringList deletable = {QStringLiteral("entry"), QStringLiteral("account"), QStringLiteral("invoice"),
                                    QStringLiteral("payment")};
-    if (rest.size() != 3 || !deletable.contains(rest[1]))
+    if (rest.size() != 3 || !(deletable.contains(rest[1]) || isWorkshopDeletion(rest[1])))
         return usage();
     CliPrompt prompt;
     // The opening entry's own question is answered by --yes.
@@ -344,6 +351,8 @@ int cmdDelete(const QStringList &args)
         return fail(error);
     if (rest[1] == QLatin1String("invoice") || rest[1] == QLatin1String("payment"))
         return deleteInvoiceOrPayment(books, rest[1], rest[2]);
+    if (isWorkshopDeletion(rest[1]))
+        return deleteWorkshopDocument(books, rest[1], rest[2]);
     return rest[1] == QLatin1String("entry") ? deleteEntry(books, rest[2], yes) : deleteAccount(books, rest[2]);
 }
 
@@ -426,7 +435,8 @@ int cmdGenerate(const QStringList &args)
                                {QStringLiteral("invoicesByKind"), kinds},
                                {QStringLiteral("invoiceLines"), double(st.invoiceLines)},
                                {QStringLiteral("payments"), st.payments},
-                               {QStringLiteral("goldPayments"), st.goldPayments}});
+                               {QStringLiteral("goldPayments"), st.goldPayments},
+                               {QStringLiteral("workshop"), st.workshopDocuments}});
     }
     print(out);
     return 0;

@@ -61,6 +61,23 @@ bool PostWrittenRow(Cursor &c, bool written)
     return false;
 }
 
+bool AnyRowInRange(Books &books, const char *table, const char *index, const QVariantList &key)
+{
+    Cursor c(books.db(), QLatin1String(table), QLatin1String(index));
+    return c.open() && c.setRange(key, key);
+}
+
+bool RemoveRowsInRange(Books &books, const char *table, const char *index, int key)
+{
+    Cursor c(books.db(), QLatin1String(table), QLatin1String(index));
+    if (!c.open())
+        return false;
+    while (c.setRange({key}, {key}))
+        if (!c.remove())
+            return false;
+    return true;
+}
+
 bool PostStockRow(Cursor &c)
 {
     if (c.post())

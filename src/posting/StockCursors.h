@@ -63,4 +63,9 @@ bool PostStockRow(Cursor &c);
 // cursor refused cancels the edit, so the shared cursor is left browsing.
 bool PostWrittenRow(Cursor &c, bool written);
 
+// Whether a row of `table` has `key` at the start of `index`.
+bool AnyRowInRange(Books &books, const char *table, const char *index, const QVariantList &key);
+// Deletes every row whose first key field of `index` is `key`.
+bool RemoveRowsInRange(Books &books, const char *table, const char *index, int key);
+
 } // namespace orv

@@ -617,27 +617,6 @@ bool ProductCard::store(bool modify)
 
 // ---- delete -------------------------------------------------------------
 
-namespace {
-
-bool anyRow(Books &books, const char *table, const char *index, const QVariantList &key)
-{
-    Cursor c(books.db(), QLatin1String(table), QLatin1String(index));
-    return c.open() && c.setRange(key, key);
-}
-
-bool removeRows(Books &books, const char *table, const char *index, int key)
-{
-    Cursor c(books.db(), QLatin1String(table), QLatin1String(index));
-    if (!c.open())
-        return false;
-    while (c.setRange({key}, {key}))
-        if (!c.remove())
-            return false;
-    return true;
-}
-
-} // namespace
-
 bool DeleteProductCard(Books &books, int seq)
 {
     if (seq == 0)
@@ -652,10 +631,10 @@ bool DeleteProductCard(Books &books, int seq)
         return false;
     // The five workshop operations each keep their own AType.
     for (int operation = 0; operation <= 4; ++operation)
-        if (anyRow(books, "FileSCh", "ProdIdx", {operation, seq}))
+        if (AnyRowInRange(books, "FileSCh", "ProdIdx", {operation, seq}))
             return false;
     for (int type : {2, 3})
-        if (anyRow(books, "FileInvD", "ProdIdx", {type, seq}))
+        if (AnyRowInRange(books, "FileInvD", "ProdIdx", {type, seq}))
             return false;
     if (!books.prompt().confirmation(books.tr(QStringLiteral("Are you sure Delete ?"))))
         return false;
@@ -665,9 +644,9 @@ bool DeleteProductCard(Books &books, int seq)
     Cursor prd(books.db(), QStringLiteral("FilePrd"), QStringLiteral("SeqIdx"));
     if (!prd.open() || !prd.findKey({seq}))
         return false;
-    const bool ok = removeRows(books, "FilePrdDmd", "LinkIdx", seq)
-                    && removeRows(books, "FileProdHlp", "ProdSeqIdx", seq)
-                    && removeRows(books, "FilePrdInv", "ProdIdx", seq)
+    const bool ok = RemoveRowsInRange(books, "FilePrdDmd", "LinkIdx", seq)
+                    && RemoveRowsInRange(books, "FileProdHlp", "ProdSeqIdx", seq)
+                    && RemoveRowsInRange(books, "FilePrdInv", "ProdIdx", seq)
                     && RemoveProductFromPackage(books, seq, p.PackSeq) && prd.findKey({seq}) && prd.remove();
     AuditSummary s;
     s.fields(bindingOf<TProdRec>(), p,

@@ -14,6 +14,7 @@
 #include "store/Codecs.h"
 #include "store/Cursor.h"
 #include "store/Prompt.h"
+#include "workshop/Workshop.h"
 
 #include <QRandomGenerator>
 #include <QVector>
@@ -131,6 +132,8 @@ private:
     bool diamondInvoice(InvoiceKind kind, double date, QString *error);
     bool transfer(double date, QString *error);
     bool payment(int type, bool gold, double date, QString *error);
+    bool workshop(QString *error);
+    bool workshopRound(int round, double date, QString *error);
 
     double goldPrice(int karat) const { return m_books.settings().block.carat(karat).salePrice; }
 
@@ -644,10 +647,129 @@ bool StockGenerator::documents(QString *error)
     return true;
 }
 
+// After the invoices and payments, so that they stay as they were: one
+// round of every workshop document per 25 documents.
+bool StockGenerator::workshop(QString *error)
+{
+    if (m_options.documents <= 0)
+        return true;
+    const int rounds = std::max(1, m_options.documents / 25);
+    const int days = m_start.daysInYear() - 1;
+    for (int i = 0; i < rounds; ++i)
+        if (!workshopRound(i, toDateTimeDouble(m_start.addDays(1 + qint64(i) * days / rounds)), error))
+            return false;
+    return true;
+}
+
+// A gold piece handed in and posted, then resized, repaired, charged an
+// expense and given a chain; a diamond piece with its stones set, posted and
+// polished; gold given out for plating.
+bool StockGenerator::workshopRound(int round, double date, QString *error)
+{
+    auto count = [&] {
+        ++m_result.workshopDocuments;
+        return true;
+    };
+    const int smith = supplier();
+    TProdRec g = NewWorkshopPiece(m_books);
+    g.Code = QStringLiteral("WG%1").arg(round + 1, 4, 10, QLatin1Char('0'));
+    g.Name = QStringLiteral("Workshop gold %1").arg(round + 1);
+    g.Kind = int(TProdKind::pkGold);
+    g.Carat = pick(3);
+    g.GoldWeight = between(5, 30);
+    g.GHGoldLess = between(1.01, 1.08, 4);
+    g.Handcraft = between(50, 300);
+    g.GHWorkerSeq = smith;
+    g.GHDate = date;
+    if (!StoreWorkshopPiece(m_books, g, false, TProdRec()) || !count())
+        return fail(error, QStringLiteral("Cannot save the workshop piece %1").arg(g.Code));
+    TProdRec stored;
+    m_prompt.queueChoice(Prompt::Answer::Yes);
+    if (!ReadProduct(m_books, &stored, g.Seq) || !PostWorkshopPiece(m_books, stored, stored))
+        return fail(error, QStringLiteral("Cannot post the workshop piece %1").arg(g.Code));
+
+    TProdRec d = NewWorkshopPiece(m_books);
+    d.Code = QStringLiteral("WD%1").arg(round + 1, 4, 10, QLatin1Char('0'));
+    d.Name = QStringLiteral("Workshop diamond %1").arg(round + 1);
+    d.Kind = int(TProdKind::pkDiamond);
+    d.Carat = pick(3);
+    d.GoldWeight = between(2, 8);
+    d.GHGoldLess = between(1.01, 1.08, 4);
+    d.Handcraft = between(20, 100);
+    d.GHWorkerSeq = smith;
+    d.GHDate = date;
+    if (!StoreWorkshopPiece(m_books, d, false, TProdRec()) || !count())
+        return fail(error, QStringLiteral("Cannot save the workshop piece %1").arg(d.Code));
+    QVector<TProdDmdRec> lines;
+    for (int tries = 0; tries < 4 && lines.size() < 2 && !m_items.isEmpty(); ++tries) {
+        Item &item = m_items[pick(int(m_items.size()))];
+        if (!item.stone || item.stock[0] < 0.5)
+            continue;
+        TProdDmdRec l;
+        l.DiamSeq = item.seq;
+        l.OldQty = 2 + pick(8);
+        l.OldWeight = RoundTo(2, 0.02 * l.OldQty);
+        l.BrokQty = pick(2);
+        l.Price = item.price;
+        l.SetPrice = between(2, 10);
+        l.Calc = true;
+        FillReturnWeight(m_books, l);
+        item.stock[0] -= l.Weight;
+        lines << l;
+    }
+    StonesOutHeader h;
+    h.ProdSeq = d.Seq;
+    h.SetterSeq = supplier();
+    h.SetGemsDate = date;
+    h.SetGemsCur = d.SetGemsCur;
+    h.SetGemsRate = d.SetGemsRate;
+    m_prompt.queueChoice(Prompt::Answer::Yes);
+    if (!SaveStonesOut(m_books, h, lines, true) || !count())
+        return fail(error, QStringLiteral("Cannot set the stones of %1").arg(d.Code));
+
+    auto operation = [&](WorkshopOperation op, int product, double before, double after, double wage, int cust,
+                         double custWage) {
+        TSChRec r = NewWorkshopRecord(m_books, int(op));
+        r.Date = date;
+        r.ItemSeq = product;
+        r.BefChange = before;
+        r.AftChange = after;
+        r.Wage = wage;
+        r.AccSeq = smith;
+        r.Carat = g.Carat;
+        r.Cust = cust;
+        r.CustWage = custWage;
+        return SaveWorkshopRecord(m_books, r, false) && count();
+    };
+    const double weight = RoundTo(2, g.GoldWeight);
+    if (!operation(WorkshopOperation::ChangeSize, g.Seq, weight, weight + between(0.1, 1), between(5, 30), 0, 0)
+        || !operation(WorkshopOperation::Polish, d.Seq, 0, 0, between(5, 20), 0, 0)
+        || !operation(WorkshopOperation::Expense, g.Seq, 0, 0, between(5, 20), 0, 0)
+        || !operation(WorkshopOperation::Repair, g.Seq, 0, 0, between(5, 20), customer(), between(10, 40))
+        || !operation(WorkshopOperation::Priantage, 0, between(1, 3), 0, 0, 0, 0))
+        return fail(error, QStringLiteral("Cannot save a workshop operation of round %1").arg(round + 1));
+
+    for (const Gold &card : std::as_const(m_gold)) {
+        if (card.karat != g.Carat)
+            continue;
+        TMrgeRec m = NewMergeRecord(m_books);
+        m.Date = date;
+        m.Source = card.seq;
+        m.Destination = g.Seq;
+        m.SrcWeight = between(1, 3);
+        m.Wage = between(5, 15);
+        m.WorkerCode = smith;
+        if (!SaveMerge(m_books, m, false) || !count())
+            return fail(error, QStringLiteral("Cannot save the merge of round %1").arg(round + 1));
+        break;
+    }
+    return true;
+}
+
 bool StockGenerator::run(QString *error)
 {
     PromptSwap swap(m_books, m_prompt);
-    return accounts(error) && cards(error) && opening(error) && documents(error);
+    return accounts(error) && cards(error) && opening(error) && documents(error) && workshop(error);
 }
 
 } // namespace

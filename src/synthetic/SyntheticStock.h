@@ -14,7 +14,8 @@ class Books;
 // cards in the three carats, diamond and metal item cards, products (gold
 // pieces, and diamond pieces with stones), the opening stock as stock
 // invoices on the first day of the year, then purchases, sales, returns,
-// transfers and payments spread over the year. The same seed gives the same
+// transfers and payments spread over the year, then the workshop documents
+// (one round of each per 25 documents). The same seed gives the same
 // stock.
 struct GenerateStockOptions {
     int goldCards = 0;
@@ -33,6 +34,8 @@ struct GenerateStockResult {
     qint64 invoiceLines = 0;
     int payments = 0;
     int goldPayments = 0;
+    // Pieces made, stones set, workshop operations and merges.
+    int workshopDocuments = 0;
     int totalInvoices() const
     {
         int n = 0;

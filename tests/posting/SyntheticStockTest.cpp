@@ -94,6 +94,8 @@ TEST_P(SyntheticStockTest, GeneratedStockBookIsConsistent)
     EXPECT_EQ(books().db().rowCount(QStringLiteral("FileInvH")), st.totalInvoices());
     EXPECT_EQ(books().db().rowCount(QStringLiteral("FileInvD")), st.invoiceLines);
     EXPECT_EQ(books().db().rowCount(QStringLiteral("FilePay")), st.payments);
+    EXPECT_GT(st.workshopDocuments, 0);
+    EXPECT_GT(books().db().rowCount(QStringLiteral("FileSCh")), 0);
 
     // Stored balances are what a rebuild from the lines gives.
     const auto posted = balances();
@@ -152,6 +154,19 @@ TEST_P(SyntheticStockTest, GeneratedStockBookIsConsistent)
             const TPayRec pay = paymentFromCursor(p);
             if (pay.Kind)
                 gold[pay.GoldSeq].move(pay.AType == int(PaymentType::ReceiptFrom), pay.Store, pay.Weight);
+        }
+        // The workshop: chains merged out of gold cards, stones set (and
+        // broken) out of the item cards' first store.
+        Cursor m(books().db(), QStringLiteral("FileMrge"));
+        ASSERT_TRUE(m.open());
+        for (bool on = m.first(); on; on = m.next())
+            gold[m.asInt(QStringLiteral("Source"))].move(false, 0, m.asDouble(QStringLiteral("SrcWeight")));
+        Cursor s(books().db(), QStringLiteral("FilePrdDmd"));
+        ASSERT_TRUE(s.open());
+        for (bool on = s.first(); on; on = s.next()) {
+            const TProdDmdRec l = stoneFromCursor(s);
+            if (l.Posted && !l.OldDiam)
+                items[l.DiamSeq].move(false, 0, l.Weight + l.BrokenWeight);
         }
     }
     ASSERT_EQ(int(gold.size()), st.goldCards);

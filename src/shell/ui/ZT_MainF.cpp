@@ -38,6 +38,11 @@
 #include "reports/ui/MovementReportsF.h"
 #include "reports/ui/WorkshopReportsF.h"
 
+#include "workshop/ui/ChangeSizeF.h"
+#include "workshop/ui/GHOutInfoF.h"
+#include "workshop/ui/MergeProdF.h"
+#include "workshop/ui/StonesOutF.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -131,6 +136,10 @@ TZT_MainF::TZT_MainF(Shell &shell, QWidget *parent)
     registerStockCardWindows(m_shell);
     registerInvoiceWindows(m_shell);
     registerMovementWindows(m_shell);
+    registerWorkshopWindows(m_shell);
+    registerMergeWindow(m_shell);
+    registerGHOutWindow(m_shell);
+    registerStonesOutWindow(m_shell);
 
     // Not a child: it stands on the screen, not in the main window.
     m_splash = new TSplachF(m_shell);
@@ -187,6 +196,13 @@ bool TZT_MainF::isBuilt(MainCmd id)
     case MainCmd::FixInventory:
     case MainCmd::ExportImport:
     case MainCmd::CheckUpdate:
+    case MainCmd::ChangeSize:
+    case MainCmd::Polish:
+    case MainCmd::Expense:
+    case MainCmd::Repair:
+    case MainCmd::Merge:
+    case MainCmd::MakeNewProduct:
+    case MainCmd::StonesOut:
         return true;
     default:
         return false;
@@ -644,6 +660,27 @@ void TZT_MainF::runCommand(MainCmd id)
         return;
     case MainCmd::FixInventory:
         TFixInventoryF::open(m_shell);
+        return;
+    case MainCmd::ChangeSize:
+        TChangeSizeF::open(m_shell, int(WorkshopOperation::ChangeSize));
+        return;
+    case MainCmd::Polish:
+        TChangeSizeF::open(m_shell, int(WorkshopOperation::Polish));
+        return;
+    case MainCmd::Expense:
+        TChangeSizeF::open(m_shell, int(WorkshopOperation::Expense));
+        return;
+    case MainCmd::Repair:
+        TChangeSizeF::open(m_shell, int(WorkshopOperation::Repair));
+        return;
+    case MainCmd::Merge:
+        TMergeProdF::open(m_shell);
+        return;
+    case MainCmd::MakeNewProduct:
+        TGHOutInfoF::open(m_shell);
+        return;
+    case MainCmd::StonesOut:
+        TStonesOutF::open(m_shell);
         return;
     case MainCmd::About: {
         TAboutF about(m_shell, this);
