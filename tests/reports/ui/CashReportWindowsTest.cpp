@@ -1,5 +1,6 @@
 #include "support/ui/AccountsUiFixture.h"
 #include "accounts/ui/AccEdit.h"
+#include "accounts/ui/ProdEdit.h"
 #include "posting/Entries.h"
 #include "posting/Posting.h"
 #include "reports/ui/JournalReportsF.h"
