@@ -67,7 +67,12 @@ bool changeProduct(Books &books, const TSChRec &r, int sign)
     *target = RoundTo(kStockDecimals, *target + wage);
     if (isOp(r, WorkshopOperation::ChangeSize))
         p.GoldWeight = keptWeight(p.GoldWeight + sign * r.weightChange());
-    return SaveProduct(books, p, p.Seq, true, false);
+    if (!SaveProduct(books, p, p.Seq, true, false))
+        return false;
+    // The cost and prices a read works out are stored for the changed
+    // piece, so that a delete gives back the piece as it was.
+    TProdRec stored;
+    return ReadProduct(books, &stored, p.Seq) && SaveProduct(books, stored, stored.Seq, true, false);
 }
 
 // Step 4 of writing (sign 1) or of deleting (sign -1): the gold item.

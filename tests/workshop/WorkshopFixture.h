@@ -27,6 +27,12 @@ protected:
         block.setCarat(2, c18);
         block.setGoldLossForGoldItems(false);
         ASSERT_TRUE(books().saveSettings());
+        // The pieces stored once more at these prices.
+        for (const int seq : {pGold, pDiamond}) {
+            TProdRec read;
+            ASSERT_TRUE(ReadProduct(books(), &read, seq));
+            ASSERT_TRUE(SaveProduct(books(), read, seq, true, false));
+        }
         smith = account(QStringLiteral("2103"), AccountKind::Partial, QStringLiteral("21"));
         setter = account(QStringLiteral("2104"), AccountKind::Partial, QStringLiteral("21"));
         setter2 = account(QStringLiteral("2105"), AccountKind::Partial, QStringLiteral("21"));
@@ -34,6 +40,8 @@ protected:
         d.Code = QStringLiteral("DS");
         d.Name = QStringLiteral("Stones");
         d.Price = 500;
+        // The current cost a stock move works out for it.
+        d.CostCur = 500;
         d.CurBal = 10;
         d.Inventory.set(0, 10);
         ASSERT_TRUE(SaveDiamond(books(), d, 0, false));

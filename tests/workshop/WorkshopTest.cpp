@@ -19,7 +19,7 @@ protected:
 };
 
 // 100 g handed in by a goldsmith with a 2 % loss and a wage of 500: he is
-// credited the wage and 102 g of 21-carat gold (factor 0.875), "Making Wage"
+// credited the wage and 102 g of 21-carat gold (factor 875), "Making Wage"
 // and "Gold Cost" take the other side; Post makes the piece ordinary stock
 // costing the wage plus 100 g at the sale price of 50.
 TEST_P(WorkshopTest, GoldPieceHandedInAndPosted)
@@ -32,9 +32,9 @@ TEST_P(WorkshopTest, GoldPieceHandedInAndPosted)
     EXPECT_EQ(p.GHQty, 1);
     ASSERT_NE(p.GHEntry, 0);
     EXPECT_DOUBLE_EQ(cashOf(smith), -500);
-    EXPECT_DOUBLE_EQ(goldOf(smith), -89.25);
+    EXPECT_DOUBLE_EQ(goldOf(smith), -89250);
     EXPECT_DOUBLE_EQ(cashOf(def(DefaultAccount::MakingWage)), 500);
-    EXPECT_DOUBLE_EQ(goldOf(def(DefaultAccount::GoldCost)), 89.25);
+    EXPECT_DOUBLE_EQ(goldOf(def(DefaultAccount::GoldCost)), 89250);
     const QVector<TEntryRec> lines = entryLines(p.GHEntry);
     ASSERT_EQ(lines.size(), 4);
     for (const TEntryRec &l : lines) {
@@ -56,7 +56,7 @@ TEST_P(WorkshopTest, GoldPieceHandedInAndPosted)
     EXPECT_EQ(p.GHEntry, entry);
     EXPECT_DOUBLE_EQ(p.Cost, 5500);
     EXPECT_DOUBLE_EQ(cashOf(smith), -500);
-    EXPECT_DOUBLE_EQ(goldOf(smith), -89.25);
+    EXPECT_DOUBLE_EQ(goldOf(smith), -89250);
     // A posted piece is no longer a piece under construction.
     m_all.queueAnswer(true);
     EXPECT_FALSE(DeleteWorkshopPiece(books(), seq));
@@ -75,7 +75,7 @@ TEST_P(WorkshopTest, PieceDeletedOrModifiedBackRestoresTheBooks)
     changed.Handcraft = 45;
     ASSERT_TRUE(StoreWorkshopPiece(books(), changed, true, prod(seq))) << errorsText();
     EXPECT_DOUBLE_EQ(cashOf(smith), -45);
-    EXPECT_DOUBLE_EQ(goldOf(smith), -12 * 1.05 * 0.875);
+    EXPECT_DOUBLE_EQ(goldOf(smith), -11025); // 12 g x 1.05 x 875
     TProdRec back = prod(seq);
     back.GoldWeight = 10;
     back.Handcraft = 30;
@@ -230,17 +230,17 @@ TEST_P(WorkshopTest, FiveOperationsAndTheirDelete)
         // expected
         double weight, handcraft, others, polish, smithCash, smithGold, custCash;
     };
-    // Products P1 (gold, 21 carat (0.875), 10 g, Handcraft 20) and P2
-    // (diamond, 18 carat (0.75), 4 g, Handcraft 20).
+    // Products P1 (gold, 21 carat (875), 10 g, Handcraft 20) and P2
+    // (diamond, 18 carat (750), 4 g, Handcraft 20).
     const Case cases[] = {
         {"size change of a diamond piece", WorkshopOperation::ChangeSize, pDiamond, 4, 4.5, 5, 0, 4.5, 20, 5, 0, -5,
-         -0.5 * 0.75, 0},
+         -0.5 * 750, 0},
         {"size change of a gold piece", WorkshopOperation::ChangeSize, pGold, 10, 10.5, 5, 0, 10.5, 25, 0, 0, -5,
-         -0.5 * 0.875, 0},
+         -0.5 * 875, 0},
         {"polish", WorkshopOperation::Polish, pDiamond, 0, 0, 7, 0, 4, 20, 0, 7, -7, 0, 0},
         {"expense", WorkshopOperation::Expense, pGold, 0, 0, 8, 0, 10, 28, 0, 0, -8, 0, 0},
-        {"repair", WorkshopOperation::Repair, pGold, 10, 9.8, 6, 15, 10, 26, 0, 0, -6, 0.2 * 0.875, 15},
-        {"priantage", WorkshopOperation::Priantage, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 3 * 0.875, 0},
+        {"repair", WorkshopOperation::Repair, pGold, 10, 9.8, 6, 15, 10, 26, 0, 0, -6, 0.2 * 875, 15},
+        {"priantage", WorkshopOperation::Priantage, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 3 * 875, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

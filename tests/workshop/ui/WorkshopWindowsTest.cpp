@@ -35,6 +35,8 @@ protected:
             return;
         m_books.setClock([] { return QDate(2026, 6, 15); });
         ConstantsBlock &block = m_books.settings().block;
+        // Stone weights in hundredths and thousandths of a carat.
+        block.setWeightDecimals(3);
         block.setDefaultAccount(DefaultAccount::MakingWage, bank);
         block.setDefaultAccount(DefaultAccount::GoldCost, a19);
         block.setDefaultAccount(DefaultAccount::RepairingFee, box);
