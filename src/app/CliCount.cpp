@@ -40,12 +40,13 @@ bool scanOne(Books &books, StockCount &count, const QString &code, int *missing)
         err() << code << ": " << books.tr(QStringLiteral("Item not found.")) << Qt::endl;
         return true;
     }
-    out() << row->Code << '\t' << row->Qty << '\t' << row->Status << Qt::endl;
+    // Saved before it is confirmed: a scan shown as counted is never lost.
     QString error;
     if (!count.saveCounts(&error)) {
         err() << error << Qt::endl;
         return false;
     }
+    out() << row->Code << '\t' << row->Qty << '\t' << row->Status << Qt::endl;
     return true;
 }
 

@@ -291,6 +291,7 @@ TEST_P(FinalAccountsTest, EveryKindOfStockKeepsTheSheetBalancedAndTheStockReport
     const TStockValues v = StockValuation(books(), criteria(FinalSection::Trading).end, 50, 875, 0, 1);
     const double stock = v.ScrapGoldValue + v.WorkGoldValue + v.WorkStonesValue + v.WorkWages + v.StonesValue +
                          v.ItemGoldValue + v.ItemGoldWage + v.ReadyGoldValue + v.ReadyCost + v.FixedCostValue;
+    ASSERT_GT(v.WorkGoldWeight, 0);
     ASSERT_GT(v.WorkWages, 0);
     ASSERT_GT(v.ItemGoldValue, 0);
     ASSERT_GT(v.ReadyCost, 0);
@@ -321,6 +322,8 @@ TEST_P(FinalAccountsTest, EveryKindOfStockKeepsTheSheetBalancedAndTheStockReport
     QVector<QStringList> expected = {
         {QStringLiteral("ذهب كسر"), reportMoney(v.ScrapGoldWeight, wd), reportMoney(v.ScrapGoldValue, 2)},
         {QStringLiteral("ألماس وأحجار"), reportMoney(v.StonesWeight, dd), "", reportMoney(v.StonesValue, dd)},
+        // The gold of the piece under construction.
+        {QStringLiteral("قطع سادة"), reportMoney(v.WorkGoldWeight, wd), reportMoney(v.WorkGoldValue, 2)},
         {QStringLiteral("أجرة قطع سادة"), "", "", reportMoney(v.WorkWages, 2)},
         {QStringLiteral("ألماس قيد التركيب"), "", "", reportMoney(v.WorkStonesValue, dd)},
         {QStringLiteral("ذهب سادة جاهز"), reportMoney(v.ItemGoldWeight, wd), reportMoney(v.ItemGoldValue, 2), "0.00"},
@@ -328,8 +331,9 @@ TEST_P(FinalAccountsTest, EveryKindOfStockKeepsTheSheetBalancedAndTheStockReport
         {QStringLiteral("قطع جاهزة"), reportMoney(v.ReadyGoldWeight, wd), reportMoney(v.ReadyGoldValue, dd),
          reportMoney(v.ReadyCost, 2)},
         {QStringLiteral("قطع جاهزة كلفة ثابتة"), "", "", reportMoney(v.FixedCostValue, dd)},
-        {QStringLiteral("Totals"), reportMoney(v.ScrapGoldWeight + v.ItemGoldWeight + v.ReadyGoldWeight, wd),
-         reportMoney(v.ScrapGoldValue + v.ItemGoldValue + v.ReadyGoldValue, 2),
+        {QStringLiteral("Totals"),
+         reportMoney(v.ScrapGoldWeight + v.WorkGoldWeight + v.ItemGoldWeight + v.ReadyGoldWeight, wd),
+         reportMoney(v.ScrapGoldValue + v.WorkGoldValue + v.ItemGoldValue + v.ReadyGoldValue, 2),
          reportMoney(v.StonesValue + v.WorkWages + v.WorkStonesValue + v.ItemGoldWage + v.ReadyCost + v.FixedCostValue,
                      2)},
     };

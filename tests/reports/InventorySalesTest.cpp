@@ -156,7 +156,10 @@ TEST_P(InventorySalesTest, ProductSalesProfitIsSaleLessTheRecordedCostAndAReturn
     const QDate day(2026, 3, 10);
     // P1 sold for a wage of 150 that cost 100, then returned; P2 sold for 180
     // at a cost of 60.
-    const int customer = account(QStringLiteral("2102"), AccountKind::Partial);
+    // A partial account needs a father: 2 > 21 > 2102.
+    account(QStringLiteral("2"), AccountKind::Main);
+    account(QStringLiteral("21"), AccountKind::Main, QStringLiteral("2"));
+    const int customer = account(QStringLiteral("2102"), AccountKind::Partial, QStringLiteral("21"));
     setLine(storeLine(int(InvoiceKind::Sales), 2, p1, day, 10, 0, 1, 0, 1, 150), 100, 1, customer);
     setLine(storeLine(int(InvoiceKind::Sales), 2, p2, day.addDays(1), 10, 0, 1, 0, 1, 180), 60, 1);
     setLine(storeLine(int(InvoiceKind::SalesReturn), 2, p1, day.addDays(2), 10, 0, 1, 0, 1, 150), 100, 1);

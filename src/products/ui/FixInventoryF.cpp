@@ -96,6 +96,12 @@ TFixInventoryF::TFixInventoryF(Shell &shell, QWidget *parent)
     buttons->addStretch();
     root->addLayout(buttons);
     addDisplayBar(root);
+    // The Enter that ends a scan must not go on to press a button as well.
+    for (QPushButton *b : findChildren<QPushButton *>())
+        if (b->window() == this) {
+            b->setDefault(false);
+            b->setAutoDefault(false);
+        }
 
     connect(loadB, &QPushButton::clicked, this, &TFixInventoryF::load);
     connect(saveB, &QPushButton::clicked, this, &TFixInventoryF::save);
