@@ -34,7 +34,10 @@ void followAllItem(QListWidget *list)
         const bool all = list->item(0)->checkState() == Qt::Checked;
         for (int i = 1; i < list->count(); ++i) {
             QListWidgetItem *item = list->item(i);
-            item->setFlags(all ? item->flags() & ~Qt::ItemIsEnabled : item->flags() | Qt::ItemIsEnabled);
+            const Qt::ItemFlags flags = all ? item->flags() & ~Qt::ItemIsEnabled : item->flags() | Qt::ItemIsEnabled;
+            // Setting the flags announces a change of the item, which comes back here: only a real change is made.
+            if (flags != item->flags())
+                item->setFlags(flags);
         }
     };
     QObject::connect(list, &QListWidget::itemChanged, list, [follow](QListWidgetItem *) { follow(); });

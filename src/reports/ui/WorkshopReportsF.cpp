@@ -69,7 +69,7 @@ TGHOutRepF::TGHOutRepF(Shell &shell, QWidget *parent)
     form->addRow(new QLabel(QStringLiteral("Carat :"), this), m_carat);
     m_kind = stockui::kindCombo(this, "KindC");
     form->addRow(new QLabel(QStringLiteral("Kind :"), this), m_kind);
-    form->addRow(new QLabel(QStringLiteral("Weight "), this),
+    form->addRow(new QLabel(QStringLiteral("Weight"), this),
                  stockui::rangeRow(this, "Weight", &m_weightOn, &m_weightFrom, &m_weightTo));
     m_old = new QCheckBox(QStringLiteral("Old Products"), this);
     m_old->setObjectName(QStringLiteral("OldProductsC"));
@@ -152,7 +152,7 @@ TStonesRepF::TStonesRepF(Shell &shell, QWidget *parent)
     m_posted->addItems({QStringLiteral("No"), QStringLiteral("Yes"), QStringLiteral("Both")});
     m_posted->setCurrentIndex(postedBoth);
     form->addRow(new QLabel(QStringLiteral("Posted :"), this), m_posted);
-    form->addRow(new QLabel(QStringLiteral("Weight "), this),
+    form->addRow(new QLabel(QStringLiteral("Weight"), this),
                  stockui::rangeRow(this, "Weight", &m_weightOn, &m_weightFrom, &m_weightTo));
     m_details = new QCheckBox(QStringLiteral("Stones Details"), this);
     m_details->setObjectName(QStringLiteral("StonesDetailsC"));

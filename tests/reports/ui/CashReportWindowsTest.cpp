@@ -87,7 +87,16 @@ protected:
         ASSERT_TRUE(w.form->display()) << w.name.toStdString();
         TNordaRepF *r = w.form->reportWindow();
         r->resize(1000, 500);
-        EXPECT_EQ(r->grid()->model()->rowCount(), w.rows) << w.name.toStdString() << " " << lang.toStdString();
+        QAbstractItemModel *m = r->grid()->model();
+        QString shown;
+        for (int row = 0; row < m->rowCount(); ++row) {
+            QStringList cells;
+            for (int c = 0; c < m->columnCount(); ++c)
+                cells << m->index(row, c).data().toString();
+            shown += cells.join(QLatin1Char('|')) + QLatin1Char('\n');
+        }
+        EXPECT_EQ(m->rowCount(), w.rows) << w.name.toStdString() << " " << lang.toStdString() << "\n"
+                                         << shown.toStdString();
         EXPECT_EQ(r->layoutDirection(), ar ? Qt::RightToLeft : Qt::LeftToRight);
         for (int c = 0; c < r->grid()->model()->columnCount(); ++c)
             EXPECT_FALSE(r->grid()->model()->headerData(c, Qt::Horizontal).toString().startsWith(QLatin1Char('*')))
@@ -192,9 +201,10 @@ TEST_P(CashReportWindowsTest, MovementAndProductListWindowsShowTheirRowsInBothLa
         TStonesRepF stones(m_shell);
         TProdRepF list(m_shell);
         // Gold: beginning, repair, merge, current balance. Product: the
-        // change size, then its totals (blank, handcraft, change size, cost).
+        // change size, the blank row before the invoice lines (none here),
+        // then its totals (blank, handcraft, change size, cost).
         const Window windows[] = {{QStringLiteral("gold-movement"), &gold, 4},
-                                  {QStringLiteral("product-movement"), &product, 5},
+                                  {QStringLiteral("product-movement"), &product, 6},
                                   {QStringLiteral("new-items"), &newItems, 1},
                                   {QStringLiteral("stones-set"), &stones, 1},
                                   {QStringLiteral("products"), &list, 2}};
