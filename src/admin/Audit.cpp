@@ -81,7 +81,7 @@ bool VerifyAudit(Database &db, AuditVerdict *v, QString *error)
         return true;
     int prevSeq = 0;
     QString prevHash;
-    return walk(db, QString(), {},
+    const bool walked = walk(db, QString(), {},
                 [&](const AuditRow &r) {
                     ++v->rows;
                     QString problem;
@@ -111,6 +111,41 @@ bool VerifyAudit(Database &db, AuditVerdict *v, QString *error)
                     return true;
                 },
                 error);
+    if (!walked || !v->intact)
+        return walked;
+    // The chain holds up to its last row; the head says whether that row is
+    // the newest one written.
+    AuditHead head;
+    if (!ReadAuditHead(db, &head, error))
+        return false;
+    QString problem;
+    int bad = 0;
+    if (!head.known)
+        return true;
+    if (head.damaged) {
+        bad = prevSeq;
+        problem = QStringLiteral("the record of the newest row written was changed");
+    } else if (prevSeq < head.seq) {
+        bad = prevSeq + 1;
+        problem = bad == head.seq
+                      ? QStringLiteral("row %1 was removed: it was the newest row written").arg(bad)
+                      : QStringLiteral("row %1 and the %2 rows after it were removed: the newest row written was row %3")
+                            .arg(bad)
+                            .arg(head.seq - bad)
+                            .arg(head.seq);
+    } else if (prevSeq > head.seq) {
+        bad = head.seq + 1;
+        problem = QStringLiteral("row %1 was inserted: the newest row written was row %2").arg(bad).arg(head.seq);
+    } else if (prevHash != head.hash) {
+        bad = prevSeq;
+        problem = QStringLiteral("row %1 was replaced: it is not the newest row written").arg(bad);
+    }
+    if (!problem.isEmpty()) {
+        v->intact = false;
+        v->badSeq = bad;
+        v->problem = problem;
+    }
+    return true;
 }
 
 bool ReadAudit(Database &db, const AuditFilter &f, const std::function<bool(const AuditRow &)> &each, QString *error)

@@ -331,113 +331,245 @@ bool readGoldState(Books &books, std::map<int, GoldState> *out)
     return c.lastError().isEmpty() && inv.lastError().isEmpty();
 }
 
-// Clears every card and replays its documents through the posting routines,
-// inside the check's transaction; the comparison reads the cards again.
-bool replayGold(CheckRun &run, const std::map<int, GoldState> &cards)
+// The cards rebuilt from their documents in memory, one streamed pass per
+// table; each document's effect is the one its posting writes.
+class GoldRebuild {
+public:
+    GoldRebuild(Books &books, const std::map<int, GoldState> &stored)
+        : m_stores(books.settings().StoresCount > 1)
+    {
+        for (const auto &[seq, g] : stored) {
+            GoldState &r = m_cards[seq];
+            r.code = g.code;
+            r.hasStores = g.hasStores;
+        }
+    }
+    const std::map<int, GoldState> &cards() const { return m_cards; }
+    GoldState *card(int seq)
+    {
+        const auto it = m_cards.find(seq);
+        return it == m_cards.end() ? nullptr : &it->second;
+    }
+    // As ChangeStockFields writes them: an addition rounded in the statement.
+    void apply(GoldState &g, const QVector<FieldChange> &changes)
+    {
+        for (const FieldChange &c : changes) {
+            const int f = fieldIndex(c.field);
+            if (f < 0)
+                continue;
+            double &v = g.values[size_t(f)];
+            if (c.op == FieldChange::Op::Set)
+                v = c.value;
+            else
+                v = c.decimals < 0 ? v + c.value : RoundTo(c.decimals, v + c.value);
+        }
+    }
+    // As ChangeStoreArrays writes them, on cards that have store arrays.
+    void apply(GoldState &g, const QVector<StoreDelta> &deltas)
+    {
+        if (!m_stores || !g.hasStores)
+            return;
+        for (const StoreDelta &d : deltas) {
+            const int f = storeFieldIndex(QLatin1String(d.field));
+            if (f < 0 || d.store < 0 || d.store >= StoreArray::kStores)
+                continue;
+            StoreArray &a = g.stores[size_t(f)];
+            a.set(d.store, RoundTo(kStockDecimals, a.at(d.store) + RoundTo(kStockDecimals, d.delta)));
+        }
+    }
+    // ChangeGoldBalance.
+    void changeBalance(GoldState &g, bool add, int store, double weight)
+    {
+        const double w = add ? weight : -weight;
+        apply(g, {StockDelta("WeightCur", w, kStockDecimals)});
+        if (store >= 0)
+            apply(g, {StoreDelta{"WeightInvCur", store, w}});
+    }
+
+private:
+    static int fieldIndex(const QString &name)
+    {
+        for (int f = 0; f < kGoldFieldCount; ++f)
+            if (name == QLatin1String(kGoldFields[f]))
+                return f;
+        return -1;
+    }
+    static int storeFieldIndex(QLatin1StringView name)
+    {
+        for (int f = 0; f < kGoldStoreFieldCount; ++f)
+            if (name == QLatin1String(kGoldStoreFields[f]))
+                return f;
+        return -1;
+    }
+
+    std::map<int, GoldState> m_cards;
+    bool m_stores;
+};
+
+bool rebuildGold(CheckRun &run, GoldRebuild &gold)
 {
     Books &books = run.books;
-    QVector<FieldChange> clear;
-    for (const char *f : kGoldFields)
-        clear << StockSet(f, 0);
-    const QByteArray zeros = StoreArray().toBytes();
-    Cursor &inv = books.extension<StockCursors>().goldInv();
-    for (const auto &[seq, g] : cards) {
-        if (!run.progress(run.tr("Gold Record : ") + QString::number(seq) + run.tr(" From : ")
-                          + QString::number(cards.size())))
-            return false;
-        if (!ChangeStockFields(books, QStringLiteral("FileGld"), kSeq, seq, clear))
-            return run.failed("Error in rec: ", seq, g.code);
-        if (g.hasStores) {
-            bool ok = inv.findKey({seq}) && inv.edit();
-            for (const char *f : kGoldStoreFields)
-                ok = ok && inv.setValue(QLatin1String(f), zeros);
-            if (!ok || !PostStockRow(inv)) {
-                inv.cancel();
-                return run.failed("Error in rec: ", seq, g.code);
-            }
-        }
-    }
-    const auto known = [&](int seq) { return cards.count(seq) > 0; };
-    // Workshop records.
-    {
-        Cursor c(books.db(), QStringLiteral("FileSCh"), QStringLiteral("GoldIdx"));
-        for (bool on = c.open() && c.first(); on; on = c.next()) {
-            const int card = c.asInt(QStringLiteral("GoldSeq"));
-            if (known(card)
-                && !ChangeGoldBalance(books, card, false, 0,
-                                      c.asDouble(QStringLiteral("AftChange")) - c.asDouble(QStringLiteral("BefChange"))))
-                return run.failed("Error in rec: ", card, cards.at(card).code);
-        }
-    }
-    // Invoice lines, with what each takes from its header.
-    {
-        Cursor c(books.db(), QStringLiteral("FileInvD"), QStringLiteral("ProdIdx"));
-        QHash<int, TInvHeadRec> heads;
-        for (bool on = c.open() && c.setRange({0}, {0}); on; on = c.next()) {
-            TInvLineRec line = invoiceLineFromCursor(c);
-            if (line.AType != 0 || !known(line.ProdSeq))
-                continue;
-            auto h = heads.find(line.InvSeq);
-            if (h == heads.end()) {
-                TInvHeadRec head;
-                ReadInvoiceHeader(books, line.InvSeq, &head);
-                h = heads.insert(line.InvSeq, head);
-            }
-            DeriveInvoiceLine(books, h.value(), line);
-            if (!ChangeLineStock(books, line.Kind, 0, line, line.AccSeq, false))
-                return run.failed("Error in rec: ", line.ProdSeq, cards.at(line.ProdSeq).code);
-        }
-    }
+    // One streamed pass over a table; a stop leaves no message.
+    auto scan = [&](const char *table, const QStringList &fields, const std::function<bool(const double *)> &row) {
+        QString error;
+        if (scanNumbers(books.db(), QLatin1String(table), fields, kSeq, row, &error))
+            return true;
+        return error.isEmpty() ? false : run.failed("Error in rec: ", 0, error);
+    };
+    // The passes, counted in cards for the caption.
+    const int count = int(gold.cards().size());
+    int pass = 0;
+    auto step = [&]() {
+        return run.progress(run.tr("Gold Record : ") + QString::number(count * pass++ / 4) + run.tr(" From : ")
+                            + QString::number(count));
+    };
+    if (!step())
+        return false;
+    // Workshop records take the change out of the card.
+    if (!scan("FileSCh", {QStringLiteral("GoldSeq"), QStringLiteral("AftChange"), QStringLiteral("BefChange")},
+            [&](const double *v) {
+                if (GoldState *g = gold.card(int(v[0])))
+                    gold.changeBalance(*g, false, 0, v[1] - v[2]);
+                return true;
+            }))
+        return false;
+
+    // Invoice lines take the header's second rate, as the invoice save derives it.
+    QHash<int, double> rate2;
+    if (!scan("FileInvH", {kSeq, QStringLiteral("Rate2")},
+            [&](const double *v) {
+                rate2.insert(int(v[0]), v[1]);
+                return true;
+            }))
+        return false;
+    if (!step())
+        return false;
+    // A card's opening values come from its last stock invoice in date order.
+    std::map<int, std::pair<double, double>> opening; // card -> (date, line seq)
+    const Settings &settings = books.settings();
+    if (!scan("FileInvD", {QStringLiteral("AType"), QStringLiteral("ProdSeq"), QStringLiteral("InvSeq"), QStringLiteral("Kind"),
+             QStringLiteral("Date"), kSeq, QStringLiteral("Weight"), QStringLiteral("Qty"), QStringLiteral("CostWage"),
+             QStringLiteral("Cur"), QStringLiteral("Rate"), QStringLiteral("Store"), QStringLiteral("ToStore")},
+            [&](const double *v) {
+                if (int(v[0]) != 0)
+                    return true;
+                GoldState *g = gold.card(int(v[1]));
+                if (!g)
+                    return true;
+                TInvLineRec line;
+                line.AType = 0;
+                line.ProdSeq = int(v[1]);
+                line.InvSeq = int(v[2]);
+                line.Kind = int(v[3]);
+                line.Date = v[4];
+                line.Weight = v[6];
+                line.Qty = int(v[7]);
+                line.CostWage = v[8];
+                line.Cur = int(v[9]);
+                line.Rate = v[10];
+                line.Store = int(v[11]);
+                line.ToStore = int(v[12]);
+                line.Rate2 = rate2.value(line.InvSeq);
+                GoldLineEffect e = GoldLineEffectOf(settings, line.Kind, line, false);
+                if (line.Kind == int(InvoiceKind::StockInvoice)) {
+                    const std::pair<double, double> at{line.Date, v[5]};
+                    const auto was = opening.find(line.ProdSeq);
+                    if (was != opening.end() && at < was->second)
+                        e.changes.removeIf([](const FieldChange &c) { return c.op == FieldChange::Op::Set; });
+                    else
+                        opening[line.ProdSeq] = at;
+                }
+                gold.apply(*g, e.changes);
+                gold.apply(*g, e.stores);
+                return true;
+            }))
+        return false;
+    if (!step())
+        return false;
+
     // Merges of gold into a product.
-    {
-        Cursor c(books.db(), QStringLiteral("FileMrge"), QStringLiteral("Source1Idx"));
-        for (bool on = c.open() && c.setRange({1}, {1}); on; on = c.next()) {
-            const int card = c.asInt(QStringLiteral("Source"));
-            if (c.asInt(QStringLiteral("Kind")) == 1 && known(card)
-                && !ChangeGoldBalance(books, card, false, 0, c.asDouble(QStringLiteral("SrcWeight"))))
-                return run.failed("Error in rec: ", card, cards.at(card).code);
-        }
-    }
-    // Gold payments and receipts.
-    {
-        Cursor c(books.db(), QStringLiteral("FilePay"), QStringLiteral("GoldIdx"));
-        for (bool on = c.open() && c.first(); on; on = c.next()) {
-            const TPayRec pay = paymentFromCursor(c);
-            if (!pay.Kind || !known(pay.GoldSeq))
-                continue;
-            if (!ChangeGoldBalance(books, pay.GoldSeq, pay.AType == int(PaymentType::ReceiptFrom), pay.Store,
-                                   pay.Weight))
-                return run.failed("Error in rec: ", pay.GoldSeq, cards.at(pay.GoldSeq).code);
-        }
-    }
-    return true;
+    if (!scan("FileMrge", {QStringLiteral("Kind"), QStringLiteral("Source"), QStringLiteral("SrcWeight")},
+            [&](const double *v) {
+                if (int(v[0]) == 1)
+                    if (GoldState *g = gold.card(int(v[1])))
+                        gold.changeBalance(*g, false, 0, v[2]);
+                return true;
+            }))
+        return false;
+    if (!step())
+        return false;
+
+    // Gold payments and receipts, in their own store.
+    if (!scan("FilePay", {QStringLiteral("Kind"), QStringLiteral("GoldSeq"), QStringLiteral("AType"), QStringLiteral("Store"),
+             QStringLiteral("Weight")},
+            [&](const double *v) {
+                if (v[0] != 0)
+                    if (GoldState *g = gold.card(int(v[1])))
+                        gold.changeBalance(*g, int(v[2]) == int(PaymentType::ReceiptFrom), int(v[3]), v[4]);
+                return true;
+            }))
+        return false;
+    return step();
 }
 
-bool findGold(CheckRun &run)
+struct GoldCheck {
+    std::map<int, GoldState> rebuilt;
+    QVector<int> changed;
+};
+
+bool findGold(CheckRun &run, GoldCheck &out)
 {
     Books &books = run.books;
-    std::map<int, GoldState> before, after;
-    if (!readGoldState(books, &before))
+    std::map<int, GoldState> stored;
+    if (!readGoldState(books, &stored))
         return run.failed("Error in rec: ", 0, QString());
-    if (!replayGold(run, before))
+    GoldRebuild gold(books, stored);
+    if (!rebuildGold(run, gold))
         return false;
-    if (!readGoldState(books, &after))
-        return run.failed("Error in rec: ", 0, QString());
+    out.rebuilt = gold.cards();
     const bool stores = books.settings().StoresCount > 1;
-    for (const auto &[seq, was] : before) {
-        const GoldState &now = after[seq];
+    for (const auto &[seq, was] : stored) {
+        const GoldState &now = out.rebuilt[seq];
+        const int before = int(run.report.findings.size());
         const QString name = QStringLiteral("gold card ") + was.code;
         for (int f = 0; f < kGoldFieldCount; ++f)
             if (differs(was.values[size_t(f)], now.values[size_t(f)], f >= 4 ? 0 : kStockDecimals))
                 run.find(name, QLatin1String(kGoldFields[f]), was.values[size_t(f)], now.values[size_t(f)]);
-        if (!stores || !was.hasStores)
-            continue;
-        for (int f = 0; f < kGoldStoreFieldCount; ++f)
-            for (int s = 0; s < StoreArray::kStores; ++s) {
-                const double a = was.stores[size_t(f)].at(s), b = now.stores[size_t(f)].at(s);
-                if (differs(a, b, kStockDecimals))
-                    run.find(name, QStringLiteral("%1[%2]").arg(QLatin1String(kGoldStoreFields[f])).arg(s), a, b);
-            }
+        if (stores && was.hasStores) {
+            for (int f = 0; f < kGoldStoreFieldCount; ++f)
+                for (int s = 0; s < StoreArray::kStores; ++s) {
+                    const double a = was.stores[size_t(f)].at(s), b = now.stores[size_t(f)].at(s);
+                    if (differs(a, b, kStockDecimals))
+                        run.find(name, QStringLiteral("%1[%2]").arg(QLatin1String(kGoldStoreFields[f])).arg(s), a, b);
+                }
+        }
+        if (int(run.report.findings.size()) > before)
+            out.changed << seq;
+    }
+    return true;
+}
+
+bool repairGold(CheckRun &run, const GoldCheck &check)
+{
+    Books &books = run.books;
+    const bool stores = books.settings().StoresCount > 1;
+    Cursor &inv = books.extension<StockCursors>().goldInv();
+    for (int seq : check.changed) {
+        const GoldState &g = check.rebuilt.at(seq);
+        QVector<FieldChange> set;
+        for (int f = 0; f < kGoldFieldCount; ++f)
+            set << StockSet(kGoldFields[f], g.values[size_t(f)]);
+        bool ok = ChangeStockFields(books, QStringLiteral("FileGld"), kSeq, seq, set);
+        if (ok && stores && g.hasStores) {
+            ok = inv.findKey({seq}) && inv.edit();
+            for (int f = 0; ok && f < kGoldStoreFieldCount; ++f)
+                ok = inv.setValue(QLatin1String(kGoldStoreFields[f]), g.stores[size_t(f)].toBytes());
+            if (!ok)
+                inv.cancel();
+            ok = ok && PostStockRow(inv);
+        }
+        if (!ok)
+            return run.failed("Error in rec: ", seq, g.code);
     }
     return true;
 }
@@ -828,6 +960,7 @@ bool runOne(Books &books, CheckAction action, const FileCheckOptions &options, F
         return false;
     AccountCheck accounts;
     ChartCheck chart;
+    GoldCheck gold;
     ItemCheck items;
     ProductCheck products;
     ProductFlagCheck flags;
@@ -835,7 +968,7 @@ bool runOne(Books &books, CheckAction action, const FileCheckOptions &options, F
     switch (action) {
     case CheckAction::Account: ok = findAccounts(run, accounts); break;
     case CheckAction::Chart: ok = findChart(run, chart); break;
-    case CheckAction::Gold: ok = findGold(run); break;
+    case CheckAction::Gold: ok = findGold(run, gold); break;
     case CheckAction::Diamond: ok = findItems(run, items); break;
     case CheckAction::Product: ok = findProducts(run, products); break;
     case CheckAction::ProductsCalculated:
@@ -857,7 +990,7 @@ bool runOne(Books &books, CheckAction action, const FileCheckOptions &options, F
         switch (action) {
         case CheckAction::Account: ok = repairAccounts(run, accounts); break;
         case CheckAction::Chart: ok = repairChart(run, chart); break;
-        case CheckAction::Gold: ok = true; break; // replayed in place
+        case CheckAction::Gold: ok = repairGold(run, gold); break;
         case CheckAction::Diamond: ok = repairItems(run, items); break;
         case CheckAction::Product: ok = repairProducts(run, products); break;
         case CheckAction::ProductsCalculated:
@@ -875,7 +1008,6 @@ bool runOne(Books &books, CheckAction action, const FileCheckOptions &options, F
                             auditSummary(report, run.firstFinding)};
     if (write)
         return AppendAudit(books, trail) && unit.commit();
-    // Nothing of the check stays: the gold replay is undone with the rest.
     unit.cancel();
     QString error;
     if (!AuditOwnTransaction(books.db(), books.userName(), trail, &error)) {

@@ -3,6 +3,7 @@
 #include "CliPost.h"
 
 #include "admin/FileCheck.h"
+#include "admin/ReferenceImport.h"
 #include "admin/YearEndClose.h"
 #include "shell/Books.h"
 #include "shell/ConsolePrompt.h"
@@ -21,7 +22,9 @@ int checkUsage(const QString &why)
     return fail(why
                     + QStringLiteral("\nusage: orvanel-cli check FOLDER [--repair] [--only "
                                      "chart|diamond|gold|product|account] [--yes]\n"
-                                     "--yes confirms a repair of books closed up to a date (Users right)"),
+                                     "       orvanel-cli check FOLDER --ref FILE\n"
+                                     "--yes confirms a repair of books closed up to a date (Users right)\n"
+                                     "--ref sets product references from FILE (code, tab, reference per line)"),
                 2);
 }
 
@@ -34,21 +37,42 @@ int cmdCheck(const QStringList &args)
     FileCheckOptions options;
     CheckAction action = CheckAction::All;
     bool yes = false;
+    bool only = false;
+    QString refFile;
     for (int i = 1; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--repair"))
+        if (args[i] == QLatin1String("--ref") && i + 1 < args.size())
+            refFile = args[++i];
+        else if (args[i] == QLatin1String("--repair"))
             options.repair = true;
         else if (args[i] == QLatin1String("--yes"))
             yes = true;
-        else if (args[i] == QLatin1String("--only") && i + 1 < args.size() && checkActionFromName(args[i + 1], &action))
+        else if (args[i] == QLatin1String("--only") && i + 1 < args.size() && checkActionFromName(args[i + 1], &action)) {
+            only = true;
             ++i;
-        else
+        } else {
             return checkUsage(QStringLiteral("Unknown or incomplete option %1").arg(args[i]));
+        }
     }
+    if (!refFile.isEmpty() && (options.repair || only || yes))
+        return checkUsage(QStringLiteral("--ref goes alone"));
     ConsolePrompt prompt;
     Books books(prompt);
     QString error;
     if (!openBooks(books, args[0], OpenMode::Existing, &error))
         return fail(error);
+    if (!refFile.isEmpty()) {
+        ReferenceImportReport refs;
+        const bool done = ImportReferences(books, refFile, {}, &refs);
+        for (const QString &m : std::as_const(refs.messages))
+            err() << m << '\n';
+        for (const QString &code : std::as_const(refs.notFound))
+            out() << "not found: " << code << '\n';
+        if (done)
+            out() << refs.summary() << '\n';
+        out().flush();
+        err().flush();
+        return done ? 0 : 1;
+    }
     const QDate closed = Settings::readClosedUpTo(books.db());
     if (closed.isValid())
         prompt.setAnswer(closedBooksRepairQuestion(books, closed), yes);

@@ -70,6 +70,7 @@ const char *const kUsage =
     "                                       put an archive's tables back (the folder's state is kept first\n"
     "                                       in beforereYYYYMMDD.zip); the password is the next line of stdin\n"
     "  check FOLDER [--repair] [--only chart|diamond|gold|product|account] [--yes]\n"
+    "  check FOLDER --ref FILE\n"
     "                                       rebuild the stored balances from the documents: one line per\n"
     "                                       difference, then a summary (exit 3 when differences remain)\n"
     "  close-year FOLDER --to NEWFOLDER [--schema NAME]\n"

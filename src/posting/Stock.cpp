@@ -33,35 +33,15 @@ bool goldLine(Books &books, int kind, const TInvLineRec &line, bool undo)
     if (!ReadGold(books, line.ProdSeq, &card))
         return true;
     const Settings &settings = books.settings();
-    const double wage = line.Cur == settings.ProdCostCur ? line.CostWage : SafeDivide(line.Rate2, line.CostWage * line.Rate);
-    QVector<FieldChange> changes;
-    QVector<StoreDelta> stores;
-    if (isKind(kind, InvoiceKind::StockInvoice)) {
-        changes << StockSet("WeightBeg", undo ? 0.0 : line.Weight) << StockSet("WageBeg", undo ? 0.0 : wage)
-                << StockSet("QtyBeg", undo ? 0 : line.Qty);
-    }
-    if (isKind(kind, InvoiceKind::Transfer)) {
-        if (line.Store >= 0) {
-            const double sign = undo ? -1.0 : 1.0;
-            for (const auto &[store, d] : {std::pair{line.Store, -sign}, std::pair{line.ToStore, sign}})
-                stores << StoreDelta{"WeightInvCur", store, d * line.Weight} << StoreDelta{"WageInvCur", store, d * wage}
-                       << StoreDelta{"QtyInvCur", store, d * line.Qty};
-        }
-    } else {
-        const double d = direction(kind, undo);
-        changes << StockDelta("WeightCur", d * line.Weight, kStockDecimals)
-                << StockDelta("WageCur", d * wage, kStockDecimals) << StockDelta("QtyCur", d * line.Qty, -1);
-        stores << StoreDelta{"WeightInvCur", line.Store, d * line.Weight}
-               << StoreDelta{"WageInvCur", line.Store, d * wage} << StoreDelta{"QtyInvCur", line.Store, d * line.Qty};
-    }
-    if (!changes.isEmpty() && !ChangeStockFields(books, QStringLiteral("FileGld"), kSeq, line.ProdSeq, changes))
+    const GoldLineEffect e = GoldLineEffectOf(settings, kind, line, undo);
+    if (!e.changes.isEmpty() && !ChangeStockFields(books, QStringLiteral("FileGld"), kSeq, line.ProdSeq, e.changes))
         return false;
-    if (settings.StoresCount <= 1 || stores.isEmpty())
+    if (settings.StoresCount <= 1 || e.stores.isEmpty())
         return true;
     Cursor &inv = books.extension<StockCursors>().goldInv();
     if (!inv.isOpen() || !inv.findKey({line.ProdSeq}))
         return true;
-    return ChangeStoreArrays(inv, stores);
+    return ChangeStoreArrays(inv, e.stores);
 }
 
 bool diamondLine(Books &books, int kind, const TInvLineRec &line, bool undo)
@@ -148,6 +128,31 @@ bool IsIncomingKind(int kind)
     default:
         return false;
     }
+}
+
+GoldLineEffect GoldLineEffectOf(const Settings &settings, int kind, const TInvLineRec &line, bool undo)
+{
+    GoldLineEffect e;
+    const double wage = line.Cur == settings.ProdCostCur ? line.CostWage : SafeDivide(line.Rate2, line.CostWage * line.Rate);
+    if (isKind(kind, InvoiceKind::StockInvoice)) {
+        e.changes << StockSet("WeightBeg", undo ? 0.0 : line.Weight) << StockSet("WageBeg", undo ? 0.0 : wage)
+                  << StockSet("QtyBeg", undo ? 0 : line.Qty);
+    }
+    if (isKind(kind, InvoiceKind::Transfer)) {
+        if (line.Store >= 0) {
+            const double sign = undo ? -1.0 : 1.0;
+            for (const auto &[store, d] : {std::pair{line.Store, -sign}, std::pair{line.ToStore, sign}})
+                e.stores << StoreDelta{"WeightInvCur", store, d * line.Weight} << StoreDelta{"WageInvCur", store, d * wage}
+                         << StoreDelta{"QtyInvCur", store, d * line.Qty};
+        }
+    } else {
+        const double d = direction(kind, undo);
+        e.changes << StockDelta("WeightCur", d * line.Weight, kStockDecimals)
+                  << StockDelta("WageCur", d * wage, kStockDecimals) << StockDelta("QtyCur", d * line.Qty, -1);
+        e.stores << StoreDelta{"WeightInvCur", line.Store, d * line.Weight}
+                 << StoreDelta{"WageInvCur", line.Store, d * wage} << StoreDelta{"QtyInvCur", line.Store, d * line.Qty};
+    }
+    return e;
 }
 
 bool ChangeLineStock(Books &books, int kind, int itemsType, const TInvLineRec &line, int account, bool undo)

@@ -3,11 +3,15 @@
 #include "InvoiceRecords.h"
 #include "ProductCost.h"
 #include "StockCards.h"
+#include "StockCursors.h"
 #include "StockRecords.h"
+
+#include <QVector>
 
 namespace orv {
 
 class Books;
+class Settings;
 
 // Stock effects of document lines. All run inside the caller's save
 // transaction; a false result means the caller rolls back.
@@ -21,6 +25,15 @@ bool ChangeLineStock(Books &books, int kind, int itemsType, const TInvLineRec &l
 bool PostLineStock(Books &books, const TInvLineRec &line, const TInvHeadRec &head);
 // After PostLineStock: the cost of the line's item ("Error in cost calculation").
 bool UpdateLineCost(Books &books, const TInvLineRec &line, const TInvHeadRec &head);
+
+// What a gold invoice line does to its card: the totals it sets or moves
+// (FileGld) and what it moves between stores (FileGoldInv). The posting
+// writes it; the file check adds it up without writing.
+struct GoldLineEffect {
+    QVector<FieldChange> changes;
+    QVector<StoreDelta> stores;
+};
+GoldLineEffect GoldLineEffectOf(const Settings &settings, int kind, const TInvLineRec &line, bool undo);
 
 // Whether a line of this document kind brings stock in.
 bool IsIncomingKind(int kind);

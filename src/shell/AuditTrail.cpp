@@ -2,6 +2,7 @@
 
 #include "Books.h"
 #include "store/Codecs.h"
+#include "store/Cursor.h"
 #include "store/DataFolder.h"
 #include "store/Database.h"
 #include "store/Settings.h"
@@ -9,6 +10,8 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QJsonArray>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QSysInfo>
 
 namespace orv {
@@ -22,6 +25,42 @@ const char *const kActionNames[kAuditActionCount] = {
 constexpr int kSummarySize = 2000;
 
 QString table(Database &db) { return db.quote(QLatin1String(DataFolder::kAuditTable)); }
+
+const QString kSecurityTable = QStringLiteral("FileSecurity");
+constexpr const char *kHeadName = "AuditHead";
+
+// Inside the append's transaction, so the head and the row commit together.
+bool writeHead(Database &db, const AuditRow &r, QString *error)
+{
+    if (!db.tableExists(kSecurityTable))
+        return true;
+    const QString value = QStringLiteral("%1 %2").arg(r.seq).arg(r.hash);
+    QSqlQuery *q = db.prepared(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
+                                   .arg(db.quote(kSecurityTable), db.quote(QStringLiteral("Value")),
+                                        db.quote(QStringLiteral("Name"))),
+                               error);
+    if (!q)
+        return false;
+    q->bindValue(0, value);
+    q->bindValue(1, QLatin1String(kHeadName));
+    if (!q->exec()) {
+        if (error)
+            *error = q->lastError().text();
+        return false;
+    }
+    const int updated = q->numRowsAffected();
+    q->finish();
+    db.touch(kSecurityTable);
+    if (updated > 0)
+        return true;
+    Cursor c(db, kSecurityTable, QStringLiteral("NameIdx"));
+    if (c.open() && c.insert() && c.setValue(QStringLiteral("Name"), QLatin1String(kHeadName))
+        && c.setValue(QStringLiteral("Value"), value) && c.post())
+        return true;
+    if (error)
+        *error = c.lastError();
+    return false;
+}
 
 } // namespace
 
@@ -198,6 +237,30 @@ bool AppendAudit(Database &db, const QString &user, const AuditChange &change, Q
                   text(r.summary), text(r.prevHash), r.hash}))
         return failed(err);
     db.touch(QLatin1String(DataFolder::kAuditTable));
+    if (!writeHead(db, r, &err))
+        return failed(err);
+    return true;
+}
+
+bool ReadAuditHead(Database &db, AuditHead *head, QString *error)
+{
+    *head = AuditHead();
+    if (!db.tableExists(kSecurityTable))
+        return true;
+    QVariantList row;
+    if (!db.queryRow(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                         .arg(db.quote(QStringLiteral("Value")), db.quote(kSecurityTable),
+                              db.quote(QStringLiteral("Name"))),
+                     {QLatin1String(kHeadName)}, &row, error))
+        return false;
+    if (row.isEmpty())
+        return true;
+    const QStringList parts = row[0].toString().split(QLatin1Char(' '));
+    bool ok = parts.size() == 2;
+    head->seq = ok ? parts[0].toInt(&ok) : 0;
+    head->known = true;
+    head->damaged = !ok;
+    head->hash = parts[1];
     return true;
 }
 

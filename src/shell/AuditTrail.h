@@ -130,6 +130,17 @@ QString settingsChangeText(Database &db, const Settings &before, const Settings 
 // The trail's columns in stored order, quoted for `db`.
 QString auditColumns(Database &db);
 
+// The newest row written, kept beside the trail (FileSecurity "AuditHead"):
+// a chain vouches only for the rows before each row, so without it the newest
+// rows could be removed, or a well-formed row added after them, unseen.
+struct AuditHead {
+    bool known = false; // false on trails written before the head was kept
+    bool damaged = false; // present but not "Seq Hash"
+    int seq = 0;
+    QString hash;
+};
+bool ReadAuditHead(Database &db, AuditHead *head, QString *error = nullptr);
+
 // A row in a small transaction of its own (logins): false when it could
 // not be written.
 bool AuditOwnTransaction(Database &db, const QString &user, const AuditChange &change, QString *error = nullptr);

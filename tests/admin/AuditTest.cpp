@@ -48,6 +48,27 @@ protected:
     {
         return runCli({QStringLiteral("delete"), folder(), what, key, QStringLiteral("--yes")});
     }
+    AuditRow storedRow(int seq)
+    {
+        if (!m_db.isOpen())
+            openDb();
+        AuditRow found;
+        EXPECT_TRUE(ReadAudit(m_db, {}, [&](const AuditRow &r) {
+            if (r.seq == seq)
+                found = r;
+            return r.seq < seq;
+        }));
+        EXPECT_EQ(found.seq, seq) << "no audit row " << seq;
+        return found;
+    }
+    void insertRow(const AuditRow &r)
+    {
+        // A null text would be bound as NULL.
+        auto text = [](const QString &v) { return v.isNull() ? QStringLiteral("") : v; };
+        sql(QStringLiteral("INSERT INTO %1 (%2) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)").arg(QStringLiteral("%1"), auditColumns(m_db)),
+            {r.seq, r.time, text(r.station), text(r.user), r.action, text(r.kind), text(r.number), text(r.summary),
+             text(r.prevHash), r.hash});
+    }
     void sql(const QString &statement, const QVariantList &binds = {})
     {
         if (!m_db.isOpen())
@@ -234,9 +255,11 @@ TEST_P(AuditTest, VerifyNamesTheFirstRowChangedRemovedOrInsertedByHand)
     sql(QStringLiteral("DELETE FROM %1 WHERE \"Seq\" = 3"));
     expectBroken(4, "removed");
 
-    // Inserted: a row whose own hash is right but that follows nothing.
+    // The newest rows removed: the chain before them still holds, the head does not.
     sql(QStringLiteral("DELETE FROM %1 WHERE \"Seq\" > 2"));
-    ASSERT_EQ(verify().exitCode, 0);
+    expectBroken(3, "removed");
+
+    // Inserted: a row whose own hash is right but that follows nothing.
     AuditRow forged;
     forged.seq = 3;
     forged.time = QStringLiteral("2026-03-01T10:00:00.000Z");
@@ -244,11 +267,56 @@ TEST_P(AuditTest, VerifyNamesTheFirstRowChangedRemovedOrInsertedByHand)
     forged.kind = QStringLiteral("Payment");
     forged.prevHash = QString(64, QLatin1Char('0'));
     forged.hash = auditRowHash(forged);
-    sql(QStringLiteral("INSERT INTO %1 (\"Seq\", \"Time\", \"Station\", \"UserName\", \"Action\", \"Kind\", \"Number\", "
-                       "\"Summary\", \"PrevHash\", \"Hash\") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-        {forged.seq, forged.time, QStringLiteral(""), forged.user, forged.action, forged.kind, QStringLiteral(""),
-         QStringLiteral(""), forged.prevHash, forged.hash});
+    insertRow(forged);
     expectBroken(3, "inserted");
+}
+
+TEST_P(AuditTest, VerifyFindsTheNewestRowRemovedOrAWellFormedRowAddedAfterIt)
+{
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(post(dated(kPayment, "2026-03-01")).exitCode, 0);
+    const int last = lastRow().value(QStringLiteral("Seq")).toInt();
+    ASSERT_GE(last, 3);
+    const AuditRow newest = storedRow(last);
+    auto expectBroken = [&](int seq, const char *why) {
+        const CliRun v = verify();
+        EXPECT_EQ(v.exitCode, 3) << v.out.toStdString() << v.err.toStdString();
+        EXPECT_TRUE(v.out.contains(QStringLiteral("row %1 ").arg(seq))) << v.out.toStdString();
+        EXPECT_TRUE(v.out.contains(QLatin1String(why))) << v.out.toStdString();
+    };
+
+    sql(QStringLiteral("DELETE FROM %1 WHERE \"Seq\" = ?"), {last});
+    expectBroken(last, "was removed: it was the newest row written");
+    insertRow(newest);
+    ASSERT_EQ(verify().exitCode, 0) << "put back, it holds again";
+
+    // Chained to the newest row with a right hash: only the head tells.
+    AuditRow added;
+    added.seq = last + 1;
+    added.time = QStringLiteral("2026-03-02T10:00:00.000Z");
+    added.user = QStringLiteral("nobody");
+    added.kind = QStringLiteral("Payment");
+    added.number = QStringLiteral("999");
+    added.prevHash = newest.hash;
+    added.hash = auditRowHash(added);
+    insertRow(added);
+    expectBroken(last + 1, "was inserted");
+
+    // The newest row swapped for another well-formed one in its place.
+    sql(QStringLiteral("DELETE FROM %1 WHERE \"Seq\" >= ?"), {last});
+    AuditRow swapped = newest;
+    swapped.summary = QStringLiteral("Amount 1");
+    swapped.hash = auditRowHash(swapped);
+    insertRow(swapped);
+    expectBroken(last, "replaced");
+
+    // The program's next save carries on from the trail as it stands, and
+    // the head follows it.
+    sql(QStringLiteral("DELETE FROM %1 WHERE \"Seq\" >= ?"), {last});
+    insertRow(newest);
+    ASSERT_EQ(post(dated(kPayment, "2026-03-03")).exitCode, 0);
+    EXPECT_EQ(verify().exitCode, 0);
+    EXPECT_EQ(lastRow().value(QStringLiteral("Seq")).toInt(), last + 1);
 }
 
 TEST_P(AuditTest, TwoStationsSavingAtOnceKeepOneChain)

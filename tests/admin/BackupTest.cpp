@@ -86,6 +86,10 @@ protected:
         for (const QString &t : db.tables())
             if (!skip.contains(t))
                 out.insert(t, rowsOf(db, t));
+        // The record of the trail's newest row goes with the trail.
+        if (skip.contains(QStringLiteral("FileAudit")))
+            out[QStringLiteral("FileSecurity")].removeIf(
+                [](const QString &row) { return row.section(QLatin1Char('|'), 1, 1) == QLatin1String("AuditHead"); });
         return out;
     }
     // What must not change when a restore is refused or fails.

@@ -1,5 +1,6 @@
 #include "admin/Audit.h"
 #include "admin/FileCheck.h"
+#include "admin/ReferenceImport.h"
 #include "posting/Posting.h"
 #include "posting/PostingFixture.h"
 #include "posting/StockCards.h"
@@ -8,6 +9,7 @@
 #include "store/Cursor.h"
 #include "store/Settings.h"
 
+#include <QFile>
 #include <QSqlQuery>
 
 #include <array>
@@ -235,6 +237,74 @@ TEST_P(FileCheckTest, StoppedCheckLeavesTheBooksAlone)
     EXPECT_FALSE(RunFileCheck(books(), CheckAction::Gold, options, &report));
     EXPECT_TRUE(report.stopped);
     EXPECT_EQ(value(QStringLiteral("SELECT sum(\"WeightCur\") FROM \"FileGld\"")), before);
+}
+
+// "Ref": code, tab, reference per line sets the references of finished
+// products in one go; what cannot be used is told, never half-done.
+TEST_P(FileCheckTest, ReferenceImportSetsTheReferencesOfFinishedProducts)
+{
+    QStringList codes;
+    {
+        QSqlQuery q(books().db().sql());
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT \"Code\" FROM \"FilePrd\" WHERE \"UndCons\" = FALSE ORDER BY \"Seq\"")));
+        while (q.next() && codes.size() < 4)
+            codes << q.value(0).toString();
+    }
+    ASSERT_EQ(codes.size(), 4);
+    // The fourth is only under construction now: not a finished product.
+    sql(QStringLiteral("UPDATE \"FilePrd\" SET \"UndCons\" = TRUE WHERE \"Code\" = '%1'").arg(codes[3]));
+    auto ref = [&](const QString &code) {
+        QSqlQuery q(books().db().sql());
+        q.prepare(QStringLiteral("SELECT \"Ref\" FROM \"FilePrd\" WHERE \"Code\" = ?"));
+        q.addBindValue(code);
+        EXPECT_TRUE(q.exec() && q.next()) << code.toStdString();
+        return q.value(0).toString();
+    };
+    const QString untouched = ref(codes[2]);
+    const QString file = folder() + QStringLiteral("/ref.txt");
+    auto write = [&](const QByteArray &bytes) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    };
+    write("\xEF\xBB\xBF" + codes[0].toUtf8() + "\tREF-A\r\n" + codes[1].toUtf8() + "\tمرجع ب\tsecond tab is not read\r\n"
+          + "\r\n" + "NOPE\tX\n" + codes[2].toUtf8() + " no tab\n" + codes[2].toUtf8() + "\t" + QByteArray(51, 'x')
+          + "\n" + codes[3].toUtf8() + "\tREF-D\n");
+    const int modifiesBefore = auditRows(AuditAction::Modify);
+
+    ReferenceImportReport report;
+    ASSERT_TRUE(ImportReferences(books(), file, {}, &report)) << report.summary().toStdString();
+    EXPECT_EQ(ref(codes[0]), QStringLiteral("REF-A"));
+    EXPECT_EQ(ref(codes[1]), QStringLiteral("مرجع ب"));
+    EXPECT_EQ(ref(codes[2]), untouched) << "a line without a tab or with a reference too long changes nothing";
+    EXPECT_EQ(report.lines, 6);
+    EXPECT_EQ(report.set, 2);
+    EXPECT_EQ(report.notFound, (QStringList{QStringLiteral("NOPE"), codes[3]}));
+    ASSERT_EQ(report.messages.size(), 2) << report.messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(report.messages[0].startsWith(QStringLiteral("line 5:")));
+    EXPECT_TRUE(report.messages[1].contains(QStringLiteral("longer than 50")));
+    EXPECT_EQ(auditRows(AuditAction::Modify), modifiesBefore + 2) << "one row per product changed";
+
+    // Again: nothing left to set.
+    ASSERT_TRUE(ImportReferences(books(), file, {}, &report));
+    EXPECT_EQ(report.set, 0);
+    EXPECT_EQ(report.unchanged, 2);
+
+    // Stopped: the file's references are not half set.
+    write(codes[0].toUtf8() + "\tREF-A2\n" + codes[1].toUtf8() + "\tREF-B2\n");
+    EXPECT_FALSE(ImportReferences(books(), file, [](const QString &) { return false; }, &report));
+    EXPECT_TRUE(report.stopped);
+    EXPECT_EQ(ref(codes[0]), QStringLiteral("REF-A"));
+
+    // The command line: the same function, the summary, and a failure for a missing file.
+    CliRun r = cli({QStringLiteral("--ref"), file});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("2 references set, 0 unchanged, 0 codes not found"))) << r.out.toStdString();
+    r = runCli({QStringLiteral("check"), folder(), QStringLiteral("--ref"), folder() + QStringLiteral("/none.txt")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("none.txt"))) << r.err.toStdString();
+    reopen();
+    EXPECT_EQ(ref(codes[0]), QStringLiteral("REF-A2"));
 }
 
 ORV_BOTH_BACKENDS(FileCheckTest);

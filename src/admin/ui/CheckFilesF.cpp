@@ -1,8 +1,12 @@
 #include "CheckFilesF.h"
 
+#include "admin/ReferenceImport.h"
+#include "shell/Books.h"
+
 #include "shell/ui/WorkBitBtn.h"
 
 #include <QButtonGroup>
+#include <QDir>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QFrame>
@@ -34,6 +38,15 @@ TCheckFilesF::TCheckFilesF(Shell &shell, QWidget *parent)
     }
     m_selectE->button(0)->setChecked(true);
     root->addWidget(group);
+    auto *refPage = new QGroupBox(this);
+    refPage->setObjectName(QStringLiteral("RefP"));
+    auto *refRow = new QHBoxLayout(refPage);
+    m_refB = new TWorkBitBtn(TWorkBtnType::btCustom, refPage);
+    m_refB->setObjectName(QStringLiteral("RefB"));
+    m_refB->setText(QStringLiteral("Ref"));
+    refRow->addWidget(m_refB);
+    refRow->addStretch(1);
+    root->addWidget(refPage);
     m_repairE = new QCheckBox(QStringLiteral("Repair what differs"), this);
     m_repairE->setObjectName(QStringLiteral("RepairE"));
     root->addWidget(m_repairE);
@@ -66,6 +79,7 @@ TCheckFilesF::TCheckFilesF(Shell &shell, QWidget *parent)
     root->addWidget(bar);
     connect(m_okB, &QPushButton::clicked, this, [this] { run(); });
     connect(m_exitB, &QPushButton::clicked, this, &QDialog::close);
+    connect(m_refB, &QPushButton::clicked, this, [this] { importReferences(); });
     applyLanguage();
     resize(560, 520);
 }
@@ -101,6 +115,7 @@ void TCheckFilesF::setBusy(bool busy)
     m_okB->setText(t(busy ? QStringLiteral("Stop") : QStringLiteral("OK")));
     m_exitB->setEnabled(!busy);
     m_repairE->setEnabled(!busy);
+    m_refB->setEnabled(!busy);
     for (QAbstractButton *b : m_selectE->buttons())
         b->setEnabled(!busy);
 }
@@ -137,6 +152,31 @@ bool TCheckFilesF::run()
     lines << m_report.summary();
     m_resultE->setPlainText(lines.join(QLatin1Char('\n')));
     m_workingL->setText(t(checkActionCaption(action)) + QStringLiteral(": ") + m_report.summary());
+    return ok;
+}
+
+bool TCheckFilesF::importReferences()
+{
+    if (m_busy)
+        return false;
+    const QString file = referenceFilePath(books());
+    // The file's place is the data folder's, not a fixed drive.
+    books().prompt().information(t(QStringLiteral("Save ItemNo+Ref in %1 and click Ok"))
+                                     .arg(QDir::toNativeSeparators(file)));
+    ReferenceImportReport refs;
+    m_resultE->clear();
+    setBusy(true);
+    const bool ok = ImportReferences(books(), file, [this](const QString &text) { return showProgress(text); }, &refs);
+    setBusy(false);
+    QStringList lines = refs.messages;
+    for (const QString &code : std::as_const(refs.notFound))
+        lines << t(QStringLiteral("Not found: ")) + code;
+    if (refs.stopped)
+        lines << t(QStringLiteral("Stopped by the user."));
+    if (ok)
+        lines << refs.summary();
+    m_resultE->setPlainText(lines.join(QLatin1Char('\n')));
+    m_workingL->setText(ok ? QStringLiteral("Ref: ") + refs.summary() : QString());
     return ok;
 }
 

@@ -29,6 +29,9 @@ public:
     void setRepair(bool repair);
     // OK: runs the selected action, or stops the one running.
     bool run();
+    // "Ref": the references of ref.txt in the data folder, after the user
+    // was told where to save it.
+    bool importReferences();
     bool busy() const { return m_busy; }
     bool canClose() override { return !m_busy; }
     const FileCheckReport &report() const { return m_report; }
@@ -44,6 +47,7 @@ private:
     QPlainTextEdit *m_resultE = nullptr;
     TWorkBitBtn *m_okB = nullptr;
     TWorkBitBtn *m_exitB = nullptr;
+    TWorkBitBtn *m_refB = nullptr;
     FileCheckReport m_report;
     bool m_busy = false;
     bool m_stop = false;

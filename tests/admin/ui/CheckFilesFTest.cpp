@@ -74,6 +74,25 @@ TEST_P(CheckFilesFTest, ListsWhatDiffersAndRepairsWhenTicked)
     f->close();
 }
 
+// "Ref" tells where to save the file, in the data folder, and reads it from there.
+TEST_P(CheckFilesFTest, RefTellsWhereTheFileGoesAndReadsIt)
+{
+    const QString file = QDir(m_books.dataPath()).filePath(QStringLiteral("ref.txt"));
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("NOPE\tX\n");
+    out.close();
+    TCheckFilesF *f = TCheckFilesF::open(m_shell);
+    ASSERT_NE(f, nullptr);
+    QTest::mouseClick(f->findChild<QWidget *>(QStringLiteral("RefB")), Qt::LeftButton);
+    EXPECT_TRUE(m_prompt.allTexts().join(u'|').contains(QDir::toNativeSeparators(file)))
+        << m_prompt.allTexts().join(u'|').toStdString();
+    const QString result = f->findChild<QPlainTextEdit *>(QStringLiteral("ResultE"))->toPlainText();
+    EXPECT_TRUE(result.contains(QStringLiteral("Not found: NOPE"))) << result.toStdString();
+    EXPECT_TRUE(result.contains(QStringLiteral("0 references set, 0 unchanged, 1 codes not found"))) << result.toStdString();
+    f->close();
+}
+
 // With ORVANEL_SCREENSHOTS set, both windows are saved there in both languages.
 TEST_P(CheckFilesFTest, TheWindowsShowInEnglishAndArabic)
 {
