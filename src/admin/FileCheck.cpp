@@ -363,8 +363,9 @@ bool replayGold(CheckRun &run, const std::map<int, GoldState> &cards)
         Cursor c(books.db(), QStringLiteral("FileSCh"), QStringLiteral("GoldIdx"));
         for (bool on = c.open() && c.first(); on; on = c.next()) {
             const int card = c.asInt(QStringLiteral("GoldSeq"));
+            // In the store the record took its gold from.
             if (known(card)
-                && !ChangeGoldBalance(books, card, false, 0,
+                && !ChangeGoldBalance(books, card, false, c.asInt(QStringLiteral("Store")),
                                       c.asDouble(QStringLiteral("AftChange")) - c.asDouble(QStringLiteral("BefChange"))))
                 return run.failed("Error in rec: ", card, cards.at(card).code);
         }
@@ -394,7 +395,8 @@ bool replayGold(CheckRun &run, const std::map<int, GoldState> &cards)
         for (bool on = c.open() && c.setRange({1}, {1}); on; on = c.next()) {
             const int card = c.asInt(QStringLiteral("Source"));
             if (c.asInt(QStringLiteral("Kind")) == 1 && known(card)
-                && !ChangeGoldBalance(books, card, false, 0, c.asDouble(QStringLiteral("SrcWeight"))))
+                && !ChangeGoldBalance(books, card, false, c.asInt(QStringLiteral("Store")),
+                                      c.asDouble(QStringLiteral("SrcWeight"))))
                 return run.failed("Error in rec: ", card, cards.at(card).code);
         }
     }
@@ -513,8 +515,10 @@ bool findItems(CheckRun &run, ItemCheck &out)
                  if (v[0] == 0 || v[1] != 0)
                      return true;
                  const auto set = out.cards.find(int(v[3]));
+                 // A set line's stones left the card set or broken, as the
+                 // stones out takes them.
                  if (set != out.cards.end())
-                     set->second.q -= unitsOf(v[2] != 0 ? v[4] : v[5], kStockDecimals);
+                     set->second.q -= unitsOf(v[2] != 0 ? v[4] + v[7] : v[5], kStockDecimals);
                  const auto broken = out.cards.find(int(v[6]));
                  if (broken != out.cards.end())
                      broken->second.q += unitsOf(v[7], kStockDecimals);

@@ -366,7 +366,9 @@ void fillDiamond(Books &books, const ItemMovementCriteria &c, TNordaRep *rep)
             r.cells[dAmount] = reportMoney(l.Price, 2);
             r.cells[dTotal] = reportMoney(l.Price * l.Weight, 2);
             r.source = {int(DocumentKind::StonesOut), p.code};
-            weightTotal -= l.Posted ? l.Weight : l.OldWeight;
+            // A set line's stones left the card set or broken; the broken
+            // ones come back in their own row below.
+            weightTotal -= l.Posted ? l.Weight + l.BrokenWeight : l.OldWeight;
             rows.push_back(r);
         }
         const QString stoneItem = itemText(card.Code, card.Name);
