@@ -373,7 +373,9 @@ void fillDiamond(Books &books, const ItemMovementCriteria &c, TNordaRep *rep)
         }
         const QString stoneItem = itemText(card.Code, card.Name);
         for (const TProdDmdRec &l : broken) {
-            if (!days.contains(l.Date) || !setterPasses(l.Setter))
+            // Every line names the broken-items card; only broken stones
+            // went into it.
+            if (l.BrokenWeight == 0 || !days.contains(l.Date) || !setterPasses(l.Setter))
                 continue;
             const ProductName p = productName(books, l.ProdSeq);
             TDiamondRec stone;

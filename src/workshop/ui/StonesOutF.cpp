@@ -114,6 +114,8 @@ TStonesOutF::TStonesOutF(Shell &shell, QWidget *parent)
                                        QStringLiteral("Broken Weight"), QStringLiteral("Set Fees"),
                                        QStringLiteral("Total"), QStringLiteral("Setter"), QStringLiteral("Old")});
     m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // The last column takes the rest of the width.
+    m_grid->horizontalHeader()->setStretchLastSection(true);
     root->addWidget(m_grid, 1);
 
     auto *totalsRow = new QHBoxLayout();
