@@ -24,6 +24,17 @@ protected:
                 out << f.text();
         return out;
     }
+    // How far a stored total is off what the check rebuilds from the
+    // documents (0 when it finds nothing).
+    double drift(CheckAction action, const QString &record, const QString &field)
+    {
+        FileCheckReport report;
+        EXPECT_TRUE(RunFileCheck(books(), action, FileCheckOptions(), &report)) << report.summary().toStdString();
+        for (const CheckFinding &f : report.findings)
+            if (f.record == record && f.field == field)
+                return f.stored - f.rebuilt;
+        return 0;
+    }
 
     TEntryRec firstLine(int entry)
     {
@@ -189,12 +200,19 @@ TEST_P(WorkshopTest, StonesOutWithReturnsAndBreakage)
     h.SetterSeq = setter;
     h.SetGemsDate = toDateTimeDouble(QDate(2026, 3, 2));
     h.BrokenDiams = broken;
+    // The cards' opening stock is not a document the check replays: what
+    // it finds may only stay as it was.
+    const double stonesDrift = drift(CheckAction::Diamond, QStringLiteral("item card DS"), QStringLiteral("CurBal"));
     for (int save = 0; save < 2; ++save) {
         SCOPED_TRACE(save);
         ASSERT_TRUE(SaveStonesOut(books(), h, {line}, false)) << errorsText();
         EXPECT_DOUBLE_EQ(diamondRec(stones).CurBal, 9.6);
         EXPECT_DOUBLE_EQ(diamondRec(stones).Inventory.at(0), 9.6);
         EXPECT_DOUBLE_EQ(diamondRec(broken).CurBal, 0.05);
+        EXPECT_NEAR(drift(CheckAction::Diamond, QStringLiteral("item card DS"), QStringLiteral("CurBal")),
+                    stonesDrift, 1e-9)
+            << "the check takes the set and the broken stones out, as the save does";
+        EXPECT_EQ(drift(CheckAction::Diamond, QStringLiteral("item card DB"), QStringLiteral("CurBal")), 0);
         EXPECT_DOUBLE_EQ(cashOf(setter), -70);
         EXPECT_DOUBLE_EQ(cashOf(def(DefaultAccount::SettingWage)), 70);
         const TProdRec p = prod(seq);
