@@ -120,6 +120,14 @@ void Verify(benchmark::State &state, Backend backend)
             return;
         }
     }
+    // Rows written straight to the table: the record of the newest row follows them.
+    if (!db.exec(QStringLiteral("UPDATE %1 SET \"Value\" = ? WHERE \"Name\" = 'AuditHead'")
+                     .arg(db.quote(QStringLiteral("FileSecurity"))),
+                 &error, {QStringLiteral("%1 %2").arg(r.seq).arg(r.prevHash)})) {
+        skip(state, error);
+        return;
+    }
+    db.touch(QStringLiteral("FileSecurity"));
     db.analyze();
     for (auto _ : state) {
         if (!VerifyAudit(db, &v, &error) || !v.intact) {

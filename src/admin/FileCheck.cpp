@@ -425,11 +425,14 @@ bool rebuildGold(CheckRun &run, GoldRebuild &gold)
     };
     if (!step())
         return false;
-    // Workshop records take the change out of the card.
-    if (!scan("FileSCh", {QStringLiteral("GoldSeq"), QStringLiteral("AftChange"), QStringLiteral("BefChange")},
+    // Workshop records take the change out of the card, in the store the
+    // gold came from.
+    if (!scan("FileSCh",
+              {QStringLiteral("GoldSeq"), QStringLiteral("AftChange"), QStringLiteral("BefChange"),
+               QStringLiteral("Store")},
             [&](const double *v) {
                 if (GoldState *g = gold.card(int(v[0])))
-                    gold.changeBalance(*g, false, 0, v[1] - v[2]);
+                    gold.changeBalance(*g, false, int(v[3]), v[1] - v[2]);
                 return true;
             }))
         return false;
@@ -488,11 +491,12 @@ bool rebuildGold(CheckRun &run, GoldRebuild &gold)
         return false;
 
     // Merges of gold into a product.
-    if (!scan("FileMrge", {QStringLiteral("Kind"), QStringLiteral("Source"), QStringLiteral("SrcWeight")},
+    if (!scan("FileMrge",
+              {QStringLiteral("Kind"), QStringLiteral("Source"), QStringLiteral("SrcWeight"), QStringLiteral("Store")},
             [&](const double *v) {
                 if (int(v[0]) == 1)
                     if (GoldState *g = gold.card(int(v[1])))
-                        gold.changeBalance(*g, false, 0, v[2]);
+                        gold.changeBalance(*g, false, int(v[3]), v[2]);
                 return true;
             }))
         return false;
@@ -645,8 +649,10 @@ bool findItems(CheckRun &run, ItemCheck &out)
                  if (v[0] == 0 || v[1] != 0)
                      return true;
                  const auto set = out.cards.find(int(v[3]));
+                 // A set line's stones left the card set or broken, as the
+                 // stones out takes them.
                  if (set != out.cards.end())
-                     set->second.q -= unitsOf(v[2] != 0 ? v[4] : v[5], kStockDecimals);
+                     set->second.q -= unitsOf(v[2] != 0 ? v[4] + v[7] : v[5], kStockDecimals);
                  const auto broken = out.cards.find(int(v[6]));
                  if (broken != out.cards.end())
                      broken->second.q += unitsOf(v[7], kStockDecimals);

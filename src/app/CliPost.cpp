@@ -43,6 +43,7 @@ const char *const kPostUsage =
     "                                       or a \"gold\", \"item\" or \"product\" card\n"
     "                                       (- reads standard input); the workshop documents \"make\",\n"
     "                                       \"stones-out\", \"change\" (AType 0..4) and \"merge\"\n"
+    "                                       (\"make\" with \"remove\": true withdraws a piece from the list)\n"
     "  delete FOLDER entry N [--yes]        delete an entry (the opening entry 1 only with --yes)\n"
     "  delete FOLDER account CODE           delete an account that nothing refers to\n"
     "  delete FOLDER invoice|payment SEQ    delete an invoice or a payment with all its effects\n"

@@ -98,17 +98,36 @@ const QStringList kPieceMembers = {
 int postMake(Books &books, const QJsonObject &doc)
 {
     QStringList known = kPieceMembers;
-    known << QStringLiteral("document") << QStringLiteral("answers") << QStringLiteral("post");
+    known << QStringLiteral("document") << QStringLiteral("answers") << QStringLiteral("post")
+          << QStringLiteral("remove");
     WorkshopFields r(books, doc, QString());
     r.onlyKnown(known, keptMembers(bindingOf<TProdRec>().names(), known));
     QString code;
     r.text("Code", &code, 25);
+    bool remove = false;
+    r.flag("remove", &remove);
     if (!r.ok())
         return fail(r.error());
     if (code.isEmpty())
         return fail(QStringLiteral("Code is missing: a piece needs its product code"));
     Cursor c(books.db(), QStringLiteral("FilePrd"), QStringLiteral("CodeFileIdx"));
     const int seq = c.open() && c.findKey({code}) ? c.asInt(QStringLiteral("Seq")) : 0;
+    if (remove) {
+        // The window's "Remove": the stored piece as it is, nothing else given.
+        for (auto it = doc.constBegin(); it != doc.constEnd(); ++it)
+            if (!QStringList{QStringLiteral("document"), QStringLiteral("Code"), QStringLiteral("remove")}.contains(
+                    it.key()))
+                return fail(QStringLiteral("%1 cannot be given with remove").arg(it.key()));
+        if (seq == 0)
+            return fail(QStringLiteral("There is no product with the code %1").arg(code));
+        if (!RemoveWorkshopPiece(books, seq))
+            return 1;
+        TProdRec removed;
+        ReadProduct(books, &removed, seq);
+        printSaved("make", QStringLiteral("removed"), removed,
+                   {QStringLiteral("Seq"), QStringLiteral("Code"), QStringLiteral("OldProd")});
+        return 0;
+    }
     TProdRec p = NewWorkshopPiece(books);
     TProdRec loaded;
     if (seq != 0) {
@@ -265,9 +284,10 @@ int postChange(Books &books, const QJsonObject &doc)
         QStringLiteral("AType"),   QStringLiteral("Num"),      QStringLiteral("Date"),     QStringLiteral("BefChange"),
         QStringLiteral("AftChange"), QStringLiteral("Wage"),   QStringLiteral("ItemSeq"),  QStringLiteral("AccSeq"),
         QStringLiteral("Cur"),     QStringLiteral("Rate"),     QStringLiteral("Cust"),     QStringLiteral("CustWage"),
-        QStringLiteral("Carat"),   QStringLiteral("GoldSeq"),  QStringLiteral("ProdRate"), QStringLiteral("Remarks")};
+        QStringLiteral("Carat"),   QStringLiteral("GoldSeq"),  QStringLiteral("ProdRate"), QStringLiteral("Remarks"),
+        QStringLiteral("Store")};
     QStringList known = given;
-    known << QStringLiteral("document") << QStringLiteral("answers") << QStringLiteral("Store");
+    known << QStringLiteral("document") << QStringLiteral("answers");
     WorkshopFields r(books, doc, QString());
     r.onlyKnown(known, keptMembers(bindingOf<TSChRec>().names(), given));
     if (!r.has("AType"))
@@ -318,9 +338,9 @@ int postMerge(Books &books, const QJsonObject &doc)
     static const QStringList given = {
         QStringLiteral("Num"),  QStringLiteral("Kind"),      QStringLiteral("Date"),        QStringLiteral("Cur"),
         QStringLiteral("Rate"), QStringLiteral("Source"),    QStringLiteral("SrcWeight"),   QStringLiteral("Destination"),
-        QStringLiteral("Wage"), QStringLiteral("WorkerCode"), QStringLiteral("Remarks")};
+        QStringLiteral("Wage"), QStringLiteral("WorkerCode"), QStringLiteral("Remarks"), QStringLiteral("Store")};
     QStringList known = given;
-    known << QStringLiteral("document") << QStringLiteral("answers") << QStringLiteral("Store");
+    known << QStringLiteral("document") << QStringLiteral("answers");
     WorkshopFields r(books, doc, QString());
     r.onlyKnown(known, keptMembers(bindingOf<TMrgeRec>().names(), given));
     TMrgeRec rec;

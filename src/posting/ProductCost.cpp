@@ -156,7 +156,25 @@ bool ReadProduct(Books &books, TProdRec *rec, int seq)
     return true;
 }
 
+namespace {
+
+bool saveProduct(Books &books, TProdRec &rec, int seq, bool modify, bool packages, bool costed);
+
+} // namespace
+
 bool SaveProduct(Books &books, TProdRec &rec, int seq, bool modify, bool packages)
+{
+    return saveProduct(books, rec, seq, modify, packages, false);
+}
+
+bool SaveProductCosted(Books &books, TProdRec &rec)
+{
+    return saveProduct(books, rec, rec.Seq, true, false, true);
+}
+
+namespace {
+
+bool saveProduct(Books &books, TProdRec &rec, int seq, bool modify, bool packages, bool costed)
 {
     if (rec.Carat == -1) {
         books.prompt().error(books.tr(QStringLiteral("Please choose Carat")));
@@ -202,6 +220,9 @@ bool SaveProduct(Books &books, TProdRec &rec, int seq, bool modify, bool package
     } else {
         rec.Weight = rec.GoldWeight;
     }
+    // Worked out from the normalised weights, as a read of the stored row.
+    if (costed)
+        computeProduct(books, rec);
     // A change of the workshop quantity moves the stock quantity with it.
     rec.InvQty = rec.InvQty + rec.GHQty - oldGHQty;
     if (!rec.GHCrEntry)
@@ -217,6 +238,8 @@ bool SaveProduct(Books &books, TProdRec &rec, int seq, bool modify, bool package
         return false;
     return !packages || AddProductToPackage(books, rec.Seq, rec.PackSeq);
 }
+
+} // namespace
 
 // ---- packages -----------------------------------------------------------
 

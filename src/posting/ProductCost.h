@@ -21,6 +21,10 @@ double ProductGoldWeight(const Books &books, const TProdRec &p);
 // the package lists of its old and new PackSeq. "Please choose Carat",
 // "Please choose type", "Please insert Code." refuse it.
 bool SaveProduct(Books &books, TProdRec &rec, int seq, bool modify, bool packages);
+// Modify of a product whose weights or wages a document changed: stored with
+// the cost and prices a read works them out to (as ReadProduct), so the
+// stored cost follows the change; package membership untouched.
+bool SaveProductCosted(Books &books, TProdRec &rec);
 // The stone lines of a product in LinkIdx order (at most 50), as stored.
 QVector<TProdDmdRec> ReadProductStones(Books &books, int prodSeq);
 

@@ -366,12 +366,16 @@ void fillDiamond(Books &books, const ItemMovementCriteria &c, TNordaRep *rep)
             r.cells[dAmount] = reportMoney(l.Price, 2);
             r.cells[dTotal] = reportMoney(l.Price * l.Weight, 2);
             r.source = {int(DocumentKind::StonesOut), p.code};
-            weightTotal -= l.Posted ? l.Weight : l.OldWeight;
+            // A set line's stones left the card set or broken; the broken
+            // ones come back in their own row below.
+            weightTotal -= l.Posted ? l.Weight + l.BrokenWeight : l.OldWeight;
             rows.push_back(r);
         }
         const QString stoneItem = itemText(card.Code, card.Name);
         for (const TProdDmdRec &l : broken) {
-            if (!days.contains(l.Date) || !setterPasses(l.Setter))
+            // Every line names the broken-items card; only broken stones
+            // went into it.
+            if (l.BrokenWeight == 0 || !days.contains(l.Date) || !setterPasses(l.Setter))
                 continue;
             const ProductName p = productName(books, l.ProdSeq);
             TDiamondRec stone;

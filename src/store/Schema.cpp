@@ -524,7 +524,9 @@ QVector<TableDef> build()
       F("Carat", FieldType::Int32),
       F("GoldSeq", FieldType::Int32),
       F("ProdRate", FieldType::Double),
-      F("Remarks", FieldType::ShortString, 50)},
+      F("Remarks", FieldType::ShortString, 50),
+      // The store the gold item's weight moved in, so undoing gives it back there.
+      F("Store", FieldType::Int32)},
      {
       I("SeqIdx", {"Seq"}, Unique, Asc),
       I("NumIdx", {"AType", "Num"}, Unique, Asc),
@@ -546,7 +548,9 @@ QVector<TableDef> build()
       F("Wage", FieldType::Double),
       F("WorkerCode", FieldType::Int32),
       F("Remarks", FieldType::ShortString, 50),
-      F("Entry", FieldType::Int32)},
+      F("Entry", FieldType::Int32),
+      // The store the gold item's weight moved in, so undoing gives it back there.
+      F("Store", FieldType::Int32)},
      {
       I("SeqIdx", {"Seq"}, Unique, Asc),
       I("NumIdx", {"Num"}, Unique, Asc),

@@ -271,8 +271,9 @@ bool storePiece(Books &books, TProdRec &rec, bool modify, const TProdRec &loaded
     }
     AuditChange trail{modify ? AuditAction::Modify : AuditAction::Save, QLatin1String(kAuditPiece),
                       rec.Code, QString()};
+    TProdRec before; // as stored before this save
     if (modify) {
-        TProdRec stored;
+        TProdRec &stored = before;
         if (!ReadProduct(books, &stored, loaded.Seq) || !sameHandOut(stored, loaded)) {
             prompt.error(books.tr(QLatin1String(kModifiedElsewhereText)));
             unit.cancel();
@@ -311,7 +312,7 @@ bool storePiece(Books &books, TProdRec &rec, bool modify, const TProdRec &loaded
         return false;
     if (rec.GHCrEntry && !WriteHandOutEntry(unit, rec.Seq, true))
         return false;
-    if (!ReadProduct(books, &rec, rec.Seq))
+    if (!ReadProduct(books, &rec, rec.Seq) || !followHandOutStore(books, before, rec))
         return false;
     trail.summary = pieceFacts(rec);
     return AppendAudit(unit, trail) && unit.commit();
@@ -339,6 +340,32 @@ bool PostWorkshopPiece(Books &books, TProdRec &rec, const TProdRec &loaded)
         return false;
     rec = posted;
     return true;
+}
+
+bool RemoveWorkshopPiece(Books &books, int seq)
+{
+    Prompt &prompt = books.prompt();
+    if (!requireRight(books, right::modifyOf(kCreateGoldItem)))
+        return false;
+    TProdRec p;
+    if (!ReadProduct(books, &p, seq)) {
+        prompt.error(books.tr(QStringLiteral("Error in save record")));
+        return false;
+    }
+    if (p.ReadOnly) {
+        prompt.error(books.tr(QLatin1String(kNoPermissionText)));
+        return false;
+    }
+    // One product write, still whole or not at all with its search row.
+    PostingUnit unit(books);
+    if (unit.begin() != SaveStart::Started)
+        return false;
+    p.OldProd = true;
+    if (!SaveProduct(books, p, seq, true, false))
+        return false;
+    AuditSummary s;
+    s.note(QStringLiteral("OldProd"));
+    return AppendAudit(unit, {AuditAction::Modify, QLatin1String(kAuditPiece), p.Code, s.text()}) && unit.commit();
 }
 
 bool DeleteWorkshopPiece(Books &books, int seq)

@@ -17,8 +17,6 @@
 #include "store/Cursor.h"
 #include "store/Prompt.h"
 
-#include <limits>
-
 namespace orv {
 
 using namespace workshop_internal;
@@ -44,7 +42,7 @@ bool moveGold(Books &books, const TMrgeRec &m, int sign, int store)
     if (!ReadProduct(books, &p, m.Destination))
         return false;
     p.Weight2 = keptWeight(p.Weight2 + sign * m.SrcWeight);
-    return SaveProduct(books, p, p.Seq, true, false);
+    return SaveProductCosted(books, p);
 }
 
 bool writeFeeEntry(PostingUnit &unit, const TMrgeRec &m)
@@ -71,7 +69,7 @@ bool writeFeeEntry(PostingUnit &unit, const TMrgeRec &m)
 
 bool undoMerge(PostingUnit &unit, const TMrgeRec &stored)
 {
-    return (stored.Entry == 0 || DeleteEntry(unit, stored.Entry, false)) && moveGold(unit.books(), stored, -1, 0);
+    return deleteDocumentEntry(unit, stored.Entry) && moveGold(unit.books(), stored, -1, stored.Store);
 }
 
 QString mergeFacts(const TMrgeRec &m)
@@ -89,13 +87,7 @@ QString mergeFacts(const TMrgeRec &m)
 
 int NextMergeNumber(Books &books)
 {
-    Cursor c(books.db(), kTable, QStringLiteral("NumIdx"));
-    if (!c.open())
-        return 0;
-    if (!c.last())
-        return 1;
-    const int last = c.asInt(QStringLiteral("Num"));
-    return last < std::numeric_limits<qint32>::max() ? last + 1 : 0;
+    return nextNumber(books, kTable, {});
 }
 
 int MoveMerge(Books &books, int num, RecordMove move)
@@ -105,17 +97,12 @@ int MoveMerge(Books &books, int num, RecordMove move)
 
 int FindMerge(Books &books, int num)
 {
-    Cursor c(books.db(), kTable, QStringLiteral("NumIdx"));
-    return c.open() && c.findKey({num}) ? c.asInt(QStringLiteral("Seq")) : 0;
+    return findByNumber(books, kTable, {num});
 }
 
 bool ReadMerge(Books &books, int seq, TMrgeRec *out)
 {
-    Cursor c(books.db(), kTable);
-    if (!c.open() || !c.findKey({seq}))
-        return false;
-    *out = bindingOf<TMrgeRec>().read(c);
-    return true;
+    return readRow(books, seq, out);
 }
 
 TMrgeRec NewMergeRecord(Books &books)
@@ -179,26 +166,16 @@ bool SaveMerge(Books &books, TMrgeRec &rec, bool modify)
     }
     if (rec.Cur == 0)
         rec.Rate = 1;
+    if (books.settings().StoresCount <= 1)
+        rec.Store = 0;
 
     PostingUnit unit(books);
     if (unit.begin() != SaveStart::Started)
         return false;
     TMrgeRec stored;
-    if (modify && !ReadMerge(books, rec.Seq, &stored)) {
-        prompt.error(books.tr(QLatin1String(kModifiedElsewhereText)));
-        unit.cancel();
+    const bool found = modify && ReadMerge(books, rec.Seq, &stored);
+    if (!numberedSaveAllowed(unit, modify, found, rec.Date, stored.Date, FindMerge(books, rec.Num), rec.Seq))
         return false;
-    }
-    if (!CheckBooksOpen(books, rec.Date) || (modify && !CheckBooksOpen(books, stored.Date))) {
-        unit.cancel();
-        return false;
-    }
-    const int existing = FindMerge(books, rec.Num);
-    if (existing != 0 && (!modify || existing != rec.Seq)) {
-        prompt.error(books.tr(QStringLiteral("This record already exists !!")));
-        unit.cancel();
-        return false;
-    }
     AuditChange trail{modify ? AuditAction::Modify : AuditAction::Save, QLatin1String(kAuditMerge),
                       QString::number(rec.Num), QString()};
     if (modify) {
@@ -218,21 +195,12 @@ bool SaveMerge(Books &books, TMrgeRec &rec, bool modify)
     rec.NewWeight = keptWeight(rec.SrcWeight + rec.DestWeight);
     if (rec.Wage == 0)
         rec.Entry = 0;
-    else if (modify && stored.Entry != 0 && !EntryExists(books, stored.Entry))
-        rec.Entry = stored.Entry;
-    else if ((rec.Entry = NewEntryNumber(books)) == 0)
+    else if ((rec.Entry = documentEntryNumber(books, modify, stored.Entry)) == 0)
         return false;
 
-    Cursor c(books.db(), kTable);
-    if (!c.open() || (modify ? !(c.findKey({rec.Seq}) && c.edit()) : !c.insert()))
+    if (!writeRow(books, rec, modify))
         return false;
-    if (!bindingOf<TMrgeRec>().write(rec, c) || !c.post()) {
-        qWarning("Cannot store a merge: %s", qPrintable(c.lastError()));
-        c.cancel();
-        return false;
-    }
-    rec.Seq = c.asInt(QStringLiteral("Seq"));
-    if (!moveGold(books, rec, 1, books.settings().StoresCount > 1 ? rec.Store : 0) || !writeFeeEntry(unit, rec))
+    if (!moveGold(books, rec, 1, rec.Store) || !writeFeeEntry(unit, rec))
         return false;
     if (!modify)
         trail.summary = mergeFacts(rec);
@@ -249,23 +217,10 @@ bool DeleteMerge(Books &books, int seq, bool ask)
         prompt.error(books.tr(QStringLiteral("Error in save record")));
         return false;
     }
-    if (ask && !prompt.confirmation(books.tr(QStringLiteral("Are you sure Delete ?"))))
-        return false;
-    PostingUnit unit(books);
-    if (unit.begin() != SaveStart::Started)
-        return false;
-    if (!CheckBooksOpen(books, stored.Date)) {
-        unit.cancel();
-        return false;
-    }
-    if (!undoMerge(unit, stored))
-        return false;
-    Cursor c(books.db(), kTable);
-    if (!c.open() || !c.findKey({seq}) || !c.remove())
-        return false;
-    return AppendAudit(unit, {AuditAction::Delete, QLatin1String(kAuditMerge), QString::number(stored.Num),
-                              mergeFacts(stored)})
-        && unit.commit();
+    return deleteNumbered(books, ask, stored.Date, kTable, seq,
+                          [&](PostingUnit &unit) { return undoMerge(unit, stored); },
+                          {AuditAction::Delete, QLatin1String(kAuditMerge), QString::number(stored.Num),
+                           mergeFacts(stored)});
 }
 
 } // namespace orv

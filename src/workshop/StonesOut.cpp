@@ -275,6 +275,7 @@ bool SaveStonesOut(Books &books, const StonesOutHeader &header, QVector<TProdDmd
     TProdRec p;
     if (!ReadProduct(books, &p, header.ProdSeq))
         return false;
+    const TProdRec before = p;
     if (!CheckBooksOpen(books, header.SetGemsDate)
         || (p.SetGemsEntry != 0 && !CheckBooksOpen(books, p.SetGemsDate))) {
         unit.cancel();
@@ -331,7 +332,7 @@ bool SaveStonesOut(Books &books, const StonesOutHeader &header, QVector<TProdDmd
             return false;
     if (!WriteSettingFeeEntry(unit, p.Seq))
         return false;
-    if (!ReadProduct(books, &p, p.Seq))
+    if (!ReadProduct(books, &p, p.Seq) || !followHandOutStore(books, before, p))
         return false;
     AuditSummary s;
     s.setDay(QStringLiteral("Date"), p.SetGemsDate);

@@ -33,6 +33,9 @@ bool StoreWorkshopPiece(Books &books, TProdRec &rec, bool modify, const TProdRec
 // "&Post" of a gold piece not yet posted: after the three-line question, the
 // piece becomes ordinary stock (UndCons false, GHPosted true).
 bool PostWorkshopPiece(Books &books, TProdRec &rec, const TProdRec &loaded);
+// "Remove" (after the unlock key): withdraws the stored piece from the
+// workshop list (OldProd); its entry and stock stay as they are.
+bool RemoveWorkshopPiece(Books &books, int seq);
 // Deletes a piece under construction with its hand-out entry and stone lines.
 bool DeleteWorkshopPiece(Books &books, int seq);
 // The product of that code among pieces under construction (underCons) or

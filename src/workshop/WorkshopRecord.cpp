@@ -17,8 +17,6 @@
 #include "store/Cursor.h"
 #include "store/Prompt.h"
 
-#include <limits>
-
 namespace orv {
 
 using namespace workshop_internal;
@@ -67,12 +65,9 @@ bool changeProduct(Books &books, const TSChRec &r, int sign)
     *target = RoundTo(kStockDecimals, *target + wage);
     if (isOp(r, WorkshopOperation::ChangeSize))
         p.GoldWeight = keptWeight(p.GoldWeight + sign * r.weightChange());
-    if (!SaveProduct(books, p, p.Seq, true, false))
-        return false;
-    // The cost and prices a read works out are stored for the changed
-    // piece, so that a delete gives back the piece as it was.
-    TProdRec stored;
-    return ReadProduct(books, &stored, p.Seq) && SaveProduct(books, stored, stored.Seq, true, false);
+    // Stored with its cost worked out, so that a delete gives back the piece
+    // as it was.
+    return SaveProductCosted(books, p);
 }
 
 // Step 4 of writing (sign 1) or of deleting (sign -1): the gold item.
@@ -153,21 +148,15 @@ QString recordFacts(const TSChRec &r)
 bool undoRecord(PostingUnit &unit, const TSChRec &stored)
 {
     Books &books = unit.books();
-    return (stored.Entry == 0 || DeleteEntry(unit, stored.Entry, false)) && changeProduct(books, stored, -1)
-        && changeGoldItem(books, stored, -1, 0);
+    return deleteDocumentEntry(unit, stored.Entry) && changeProduct(books, stored, -1)
+        && changeGoldItem(books, stored, -1, stored.Store);
 }
 
 } // namespace
 
 int NextWorkshopNumber(Books &books, int aType)
 {
-    Cursor c(books.db(), kTable, QStringLiteral("NumIdx"));
-    if (!c.open())
-        return 0;
-    if (!c.setRange({aType}, {aType}) || !c.last())
-        return 1;
-    const int last = c.asInt(QStringLiteral("Num"));
-    return last < std::numeric_limits<qint32>::max() ? last + 1 : 0;
+    return nextNumber(books, kTable, {aType});
 }
 
 int MoveWorkshopRecord(Books &books, int aType, int num, RecordMove move)
@@ -177,17 +166,12 @@ int MoveWorkshopRecord(Books &books, int aType, int num, RecordMove move)
 
 int FindWorkshopRecord(Books &books, int aType, int num)
 {
-    Cursor c(books.db(), kTable, QStringLiteral("NumIdx"));
-    return c.open() && c.findKey({aType, num}) ? c.asInt(QStringLiteral("Seq")) : 0;
+    return findByNumber(books, kTable, {aType, num});
 }
 
 bool ReadWorkshopRecord(Books &books, int seq, TSChRec *out)
 {
-    Cursor c(books.db(), kTable);
-    if (!c.open() || !c.findKey({seq}))
-        return false;
-    *out = bindingOf<TSChRec>().read(c);
-    return true;
+    return readRow(books, seq, out);
 }
 
 TSChRec NewWorkshopRecord(Books &books, int aType)
@@ -243,6 +227,8 @@ bool SaveWorkshopRecord(Books &books, TSChRec &rec, bool modify)
     }
     if (rec.Cur == books.settings().ProdCostCur)
         rec.ProdRate = 1;
+    if (books.settings().StoresCount <= 1)
+        rec.Store = 0;
     if (rec.Cur == 0)
         rec.Rate = 1;
     // Only the gold of the record's own product or gold item moves; the
@@ -277,21 +263,10 @@ bool SaveWorkshopRecord(Books &books, TSChRec &rec, bool modify)
     if (unit.begin() != SaveStart::Started)
         return false;
     TSChRec stored;
-    if (modify && !ReadWorkshopRecord(books, rec.Seq, &stored)) {
-        prompt.error(books.tr(QLatin1String(kModifiedElsewhereText)));
-        unit.cancel();
+    const bool found = modify && ReadWorkshopRecord(books, rec.Seq, &stored);
+    if (!numberedSaveAllowed(unit, modify, found, rec.Date, stored.Date, FindWorkshopRecord(books, rec.AType, rec.Num),
+                             rec.Seq))
         return false;
-    }
-    if (!CheckBooksOpen(books, rec.Date) || (modify && !CheckBooksOpen(books, stored.Date))) {
-        unit.cancel();
-        return false;
-    }
-    const int existing = FindWorkshopRecord(books, rec.AType, rec.Num);
-    if (existing != 0 && (!modify || existing != rec.Seq)) {
-        prompt.error(books.tr(QStringLiteral("This record already exists !!")));
-        unit.cancel();
-        return false;
-    }
     if (modify && stored.AType != rec.AType) {
         prompt.error(books.tr(QLatin1String(kModifiedElsewhereText)));
         unit.cancel();
@@ -324,23 +299,14 @@ bool SaveWorkshopRecord(Books &books, TSChRec &rec, bool modify)
     const bool noEntry = rec.Wage == 0 && rec.CustWage == 0 && rec.GoldSeq != 0 && rec.weightChange() != 0;
     if (noEntry)
         rec.Entry = 0;
-    else if (modify && stored.Entry != 0 && !EntryExists(books, stored.Entry))
-        rec.Entry = stored.Entry;
-    else if ((rec.Entry = NewEntryNumber(books)) == 0)
+    else if ((rec.Entry = documentEntryNumber(books, modify, stored.Entry)) == 0)
         return false;
 
-    Cursor c(books.db(), kTable);
-    if (!c.open() || (modify ? !(c.findKey({rec.Seq}) && c.edit()) : !c.insert()))
+    if (!writeRow(books, rec, modify))
         return false;
-    if (!bindingOf<TSChRec>().write(rec, c) || !c.post()) {
-        qWarning("Cannot store a workshop record: %s", qPrintable(c.lastError()));
-        c.cancel();
-        return false;
-    }
-    rec.Seq = c.asInt(QStringLiteral("Seq"));
     if (!changeProduct(books, rec, 1))
         return false;
-    if (!changeGoldItem(books, rec, 1, books.settings().StoresCount > 1 ? rec.Store : 0))
+    if (!changeGoldItem(books, rec, 1, rec.Store))
         return false;
     if (rec.Entry != 0) {
         bool written = false;
@@ -349,7 +315,7 @@ bool SaveWorkshopRecord(Books &books, TSChRec &rec, bool modify)
         // Nothing to settle: the record keeps no entry number.
         if (!written) {
             rec.Entry = 0;
-            if (!c.findKey({rec.Seq}) || !c.edit() || !c.setValue(QStringLiteral("Entry"), 0) || !c.post())
+            if (!writeRow(books, rec, true))
                 return false;
         }
     }
@@ -369,23 +335,10 @@ bool DeleteWorkshopRecord(Books &books, int seq, bool ask)
         prompt.error(books.tr(QStringLiteral("Error in save record")));
         return false;
     }
-    if (ask && !prompt.confirmation(books.tr(QStringLiteral("Are you sure Delete ?"))))
-        return false;
-    PostingUnit unit(books);
-    if (unit.begin() != SaveStart::Started)
-        return false;
-    if (!CheckBooksOpen(books, stored.Date)) {
-        unit.cancel();
-        return false;
-    }
-    if (!undoRecord(unit, stored))
-        return false;
-    Cursor c(books.db(), kTable);
-    if (!c.open() || !c.findKey({seq}) || !c.remove())
-        return false;
-    return AppendAudit(unit, {AuditAction::Delete, QLatin1String(kAuditRecord), recordNumberText(stored),
-                              recordFacts(stored)})
-        && unit.commit();
+    return deleteNumbered(books, ask, stored.Date, kTable, seq,
+                          [&](PostingUnit &unit) { return undoRecord(unit, stored); },
+                          {AuditAction::Delete, QLatin1String(kAuditRecord), recordNumberText(stored),
+                           recordFacts(stored)});
 }
 
 } // namespace orv

@@ -25,6 +25,7 @@ const RecordBinding<TSChRec> &bindingOf<TSChRec>()
         {"GoldSeq", &R::GoldSeq},
         {"ProdRate", &R::ProdRate},
         {"Remarks", &R::Remarks},
+        {"Store", &R::Store},
     });
     return b;
 }
@@ -49,6 +50,7 @@ const RecordBinding<TMrgeRec> &bindingOf<TMrgeRec>()
         {"WorkerCode", &R::WorkerCode},
         {"Remarks", &R::Remarks},
         {"Entry", &R::Entry},
+        {"Store", &R::Store},
     });
     return b;
 }

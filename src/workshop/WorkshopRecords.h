@@ -34,7 +34,8 @@ struct TSChRec {
     double ProdRate = 1;
     QString Remarks;
     int Seq = 0;
-    // The store of the gold item movement; not stored in the table.
+    // The store of the gold item movement (0 with a single store), kept so
+    // that undoing gives the weight back where it was taken.
     int Store = 0;
 
     double weightChange() const { return AftChange - BefChange; }
@@ -58,7 +59,8 @@ struct TMrgeRec {
     QString Remarks;
     int Entry = 0;
     int Seq = 0;
-    // The store of the gold item movement; not stored in the table.
+    // The store of the gold item movement (0 with a single store), kept so
+    // that undoing gives the weight back where it was taken.
     int Store = 0;
 
     bool operator==(const TMrgeRec &) const = default;

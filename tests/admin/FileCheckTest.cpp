@@ -12,8 +12,6 @@
 #include <QFile>
 #include <QSqlQuery>
 
-#include <array>
-
 namespace orv {
 namespace {
 
@@ -46,34 +44,6 @@ protected:
         GenerateResult r;
         QString err;
         ASSERT_TRUE(GenerateBooks(books(), smallBook(), &r, &err)) << err.toStdString();
-        placeHandedInPieces();
-    }
-
-    // A piece handed in from the workshop raises its stock quantity (InvQty)
-    // but not the quantity of its store: that one is left to the check, which
-    // counts the piece in its hand-out store. The generated books get it
-    // here, so that what the check finds is only what a test changed.
-    void placeHandedInPieces()
-    {
-        if (books().settings().StoresCount <= 1)
-            return;
-        QSqlQuery q(books().db().sql());
-        ASSERT_TRUE(q.exec(QStringLiteral("SELECT \"Seq\", \"GHQty\", \"GHStore\" FROM \"FilePrd\" "
-                                          "WHERE \"GHEntry\" <> 0 AND \"GHMoveKind\" = 0 AND \"GHQty\" <> 0")));
-        QVector<std::array<int, 3>> pieces;
-        while (q.next())
-            pieces.push_back({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt()});
-        if (pieces.isEmpty())
-            return;
-        PostingUnit unit(books());
-        ASSERT_EQ(unit.begin(), SaveStart::Started);
-        for (const auto &[seq, qty, store] : pieces) {
-            TProdStock stock;
-            ASSERT_TRUE(ReadProductStock(books(), seq, &stock));
-            stock.Qty.set(store, stock.Qty.at(store) + qty);
-            ASSERT_TRUE(SaveProductStock(books(), seq, stock));
-        }
-        ASSERT_TRUE(unit.commit());
     }
 
     void sql(const QString &statement)

@@ -4,8 +4,8 @@
 #include "reports/ProductMovement.h"
 #include "reports/ReportText.h"
 #include "reports/WorkshopReports.h"
-#include "reports/WorkshopRows.h"
 #include "support/CliRunner.h"
+#include "workshop/Workshop.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -18,6 +18,11 @@ namespace {
 QString cell(const TLine &line, int f)
 {
     return TNordaRep::field(line, f).section(QLatin1Char('\v'), 0, 0);
+}
+
+double day(int y, int m, int d)
+{
+    return toDateTimeDouble(QDate(y, m, d));
 }
 
 // A gold piece and a gold card that are bought on 1 March, worked on in
@@ -35,15 +40,38 @@ protected:
         ASSERT_TRUE(sell(InvoiceKind::Sales, InvItemsType::Product, 10, {line(pGold, 10.5, 1200)}));
         ASSERT_TRUE(sell(InvoiceKind::Purchase, InvItemsType::Gold, 1, {line(g21, 10, 60, 2)}));
         ASSERT_TRUE(sell(InvoiceKind::Sales, InvItemsType::Gold, 10, {line(g21, 4, 70, 1, 12)}));
-        Database &db = books().db();
-        // The piece's size changed on 5 March and polished on 7 March.
-        ASSERT_NE(addWorkshopRecord(db, {0, 1, day(2026, 3, 5), pGold, worker, 0, 10, 10.5, 5}), 0);
-        ASSERT_NE(addWorkshopRecord(db, {1, 1, day(2026, 3, 7), pGold, worker, 0, 0, 0, 3}), 0);
+        // The piece's size changed on 5 March and an expense charged to it
+        // on 7 March.
+        ASSERT_NE(operation(WorkshopOperation::ChangeSize, 5, pGold, 0, 10, 10.5, 5), 0);
+        ASSERT_NE(operation(WorkshopOperation::Expense, 7, pGold, 0, 0, 0, 3), 0);
         // The card's gold: half a gram into a repair on 6 March, 3 grams
-        // merged into the diamond piece on 8 March.
-        ASSERT_NE(addWorkshopRecord(db, {3, 1, day(2026, 3, 6), pDiamond, worker, g21, 2, 2.5, 4}), 0);
-        mergeSeq = addMerge(db, 1, day(2026, 3, 8), 1, g21, 3, pDiamond);
-        ASSERT_NE(mergeSeq, 0);
+        // merged into a 21-carat chain piece on 8 March.
+        ASSERT_NE(operation(WorkshopOperation::Repair, 6, pDiamond, g21, 2, 2.5, 4), 0);
+        const int chainPiece = product(QStringLiteral("P4"), TProdKind::pkGold, 1, 6);
+        TMrgeRec m = NewMergeRecord(books());
+        m.Date = day(2026, 3, 8);
+        m.Source = g21;
+        m.SrcWeight = 3;
+        m.Destination = chainPiece;
+        ASSERT_TRUE(SaveMerge(books(), m, false)) << m_all.allTexts().join(u'|').toStdString();
+        mergeSeq = m.Seq;
+    }
+
+    // One workshop operation saved as its window saves it, on a day of
+    // March 2026; its Seq.
+    int operation(WorkshopOperation op, int dayOfMarch, int product, int gold, double before, double after,
+                  double wage)
+    {
+        TSChRec r = NewWorkshopRecord(books(), int(op));
+        r.Date = day(2026, 3, dayOfMarch);
+        r.ItemSeq = product;
+        r.GoldSeq = gold;
+        r.AccSeq = worker;
+        r.BefChange = before;
+        r.AftChange = after;
+        r.Wage = wage;
+        EXPECT_TRUE(SaveWorkshopRecord(books(), r, false)) << m_all.allTexts().join(u'|').toStdString();
+        return r.Seq;
     }
 
     bool sell(InvoiceKind kind, InvItemsType items, int dayOfMarch, const QVector<TInvLineRec> &lines)
@@ -71,12 +99,12 @@ TEST_P(MovementReportsTest, ProductMovementListsTheWorkshopThenThePurchaseAndSal
     QStringList kinds;
     for (const TLine &line : l)
         kinds << cell(line, Kind) + QLatin1Char('/') + cell(line, Date);
-    ASSERT_EQ(kinds, QStringList({QStringLiteral("Change Size/05-03-2026"), QStringLiteral("Polish/07-03-2026"),
+    ASSERT_EQ(kinds, QStringList({QStringLiteral("Change Size/05-03-2026"), QStringLiteral("Expense/07-03-2026"),
                                   QStringLiteral("/"), QStringLiteral("Purchase/01-03-2026"),
                                   QStringLiteral("Sales/10-03-2026"), QStringLiteral("/"),
                                   QStringLiteral("Totals/Handcraft"), QStringLiteral("Totals/Change Size"),
-                                  QStringLiteral("Totals/Polish"), QStringLiteral("Totals/Purchase"),
-                                  QStringLiteral("Totals/Sales"), QStringLiteral("Totals/Cost"),
+                                  QStringLiteral("Totals/Purchase"), QStringLiteral("Totals/Sales"),
+                                  QStringLiteral("Totals/Expense"), QStringLiteral("Totals/Cost"),
                                   QStringLiteral("Totals/Profit")}))
         << kinds.join(u'|').toStdString();
     EXPECT_EQ(cell(l[0], Weight), QStringLiteral("0.50"));
@@ -87,13 +115,14 @@ TEST_P(MovementReportsTest, ProductMovementListsTheWorkshopThenThePurchaseAndSal
     EXPECT_EQ(ProductMovementSourceOf(l[3].Text, l[3].Kind).kind, int(DocumentKind::Invoice));
     EXPECT_EQ(cell(l[4], Total), QStringLiteral("1,200.00"));
     EXPECT_EQ(cell(l[7], Total), QStringLiteral("5.00"));
-    EXPECT_EQ(cell(l[8], Total), QStringLiteral("3.00"));
-    EXPECT_EQ(cell(l[9], Weight), QStringLiteral("10.00"));
-    EXPECT_EQ(cell(l[10], Weight), QStringLiteral("10.50"));
+    EXPECT_EQ(cell(l[8], Weight), QStringLiteral("10.00"));
+    EXPECT_EQ(cell(l[9], Weight), QStringLiteral("10.50"));
+    EXPECT_EQ(cell(l[10], Total), QStringLiteral("3.00"));
 
     // The piece is sold: profit is its sold price over its cost.
     TProdRec p;
     ASSERT_TRUE(ReadProduct(books(), &p, pGold));
+    EXPECT_DOUBLE_EQ(p.GoldWeight, 10.5) << "the size change";
     ASSERT_FALSE(p.Sold);
     EXPECT_EQ(p.SoldPrice, 1200);
     ASSERT_NE(p.Cost, 0);
@@ -152,15 +181,38 @@ TEST_P(MovementReportsTest, GoldMovementInterleavesTheWorkshopByDateWithARunning
                                            QStringLiteral("Sales"), QStringLiteral("Current Balance")}));
 }
 
-TEST_P(MovementReportsTest, DiamondMovementTakesPostedStonesByWeightAndOthersByTheirGivenWeight)
+// 2 ct bought; on 3 March the piece's stones are set: 0.6 ct given with
+// 0.1 returned (0.5 set), 0.3 ct given with 0.1 broken back into the same
+// card (0.2 set). The balance is the card's own.
+TEST_P(MovementReportsTest, DiamondMovementFollowsTheStonesOut)
 {
     enum { Kind, Num, Date, Account, Weight, Amount, Total };
     ASSERT_TRUE(sell(InvoiceKind::Purchase, InvItemsType::Diamond, 1, {line(d1, 2, 400)}));
-    Database &db = books().db();
-    ASSERT_TRUE(updateRow(db, QStringLiteral("FilePrd"), pDiamond, {{QStringLiteral("SetGemsDate"), day(2026, 3, 3)}}));
-    const double setDay = day(2026, 3, 3);
-    ASSERT_NE(addStoneLine(db, {pDiamond, d1, setDay, worker, 0.5, 0.6, 400, true}), 0);
-    ASSERT_NE(addStoneLine(db, {pDiamond, d1, setDay, worker, 0, 0.3, 400, false, 0.1, d1}), 0);
+    StonesOutHeader h;
+    h.ProdSeq = pDiamond;
+    h.SetGemsDate = day(2026, 3, 3);
+    h.SetterSeq = worker;
+    h.BrokenDiams = d1;
+    TProdDmdRec returned;
+    returned.DiamSeq = d1;
+    returned.OldQty = 6;
+    returned.OldWeight = 0.6;
+    returned.BrokQty = 1;
+    returned.BrokWeight = 0.1;
+    returned.Price = 400;
+    returned.Calc = true;
+    TProdDmdRec broken = returned;
+    broken.OldQty = 3;
+    broken.OldWeight = 0.3;
+    broken.BrokQty = 0;
+    broken.BrokWeight = 0;
+    broken.BrokenQty = 1;
+    broken.BrokenWeight = 0.1;
+    ASSERT_TRUE(SaveStonesOut(books(), h, {returned, broken}, false)) << m_all.allTexts().join(u'|').toStdString();
+    TDiamondRec card;
+    ASSERT_TRUE(ReadDiamond(books(), d1, &card));
+    EXPECT_DOUBLE_EQ(card.CurBal, 1.3) << "2 - 0.5 set - 0.3 given and not returned + 0.1 broken back";
+
     ItemMovementCriteria c;
     ItemMovementDefaults(books(), &c);
     c.gold = false;
@@ -172,9 +224,9 @@ TEST_P(MovementReportsTest, DiamondMovementTakesPostedStonesByWeightAndOthersByT
     for (const TLine &l : rep.lines())
         rows << cell(l, Kind) + QLatin1Char('/') + cell(l, Num) + QLatin1Char('/') + cell(l, Weight);
     EXPECT_EQ(rows, QStringList({QStringLiteral("Purchase/3/2.00"), QStringLiteral("Setting/P2/0.50"),
-                                 QStringLiteral("Setting/P2/0.00"), QStringLiteral("Broken/D1  Diamond/0.10"),
+                                 QStringLiteral("Setting/P2/0.20"), QStringLiteral("Broken/D1  Diamond/0.10"),
                                  QStringLiteral("Current Balance//1.30")}))
-        << rows.join(u'|').toStdString() << ": 2 bought, 0.5 set, 0.3 given and not yet set, 0.1 broken back";
+        << rows.join(u'|').toStdString();
     EXPECT_EQ(ItemMovementSourceOf(rep.lines()[1].Text).kind, int(DocumentKind::StonesOut));
     EXPECT_EQ(ItemMovementSourceOf(rep.lines()[1].Text).key, QStringLiteral("P2"));
 }

@@ -67,6 +67,17 @@ TEST_P(CliWorkshopTest, DocumentsArePostedAndDeleted)
     EXPECT_NE(result(make).value(QStringLiteral("GHEntry")).toInt(), 0);
     EXPECT_EQ(rows("FileEnt"), lines + 4);
 
+    // "Remove" withdraws the stored piece and changes nothing else.
+    const CliRun withMore = post(R"({"document":"make","Code":"WG1","remove":true,"Handcraft":1})");
+    EXPECT_EQ(withMore.exitCode, 1);
+    EXPECT_TRUE(withMore.err.contains(QStringLiteral("Handcraft cannot be given with remove")))
+        << withMore.err.toStdString();
+    const CliRun removed = post(R"({"document":"make","Code":"WG1","remove":true})");
+    ASSERT_EQ(removed.exitCode, 0) << removed.err.toStdString();
+    EXPECT_EQ(result(removed).value(QStringLiteral("OldProd")).toBool(), true);
+    EXPECT_EQ(result(removed).value(QStringLiteral("Code")).toString(), QStringLiteral("WG1"));
+    EXPECT_EQ(rows("FileEnt"), lines + 4);
+
     const CliRun refused = post(R"({"document":"change","AType":2,"Wage":5,"Date":"2026-03-02"})");
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_TRUE(refused.err.contains(QStringLiteral("Select Worker"))) << refused.err.toStdString();

@@ -2,6 +2,7 @@
 
 #include "WorkshopFixture.h"
 
+#include "admin/FileCheck.h"
 #include "posting/Numbers.h"
 
 namespace orv {
@@ -11,6 +12,30 @@ using test::TableDump;
 
 class WorkshopTest : public test::WorkshopFixture {
 protected:
+    // What a read-only run of the check finds on one record ("gold card
+    // G21", "product G7").
+    QStringList findingsOn(CheckAction action, const QString &record)
+    {
+        FileCheckReport report;
+        EXPECT_TRUE(RunFileCheck(books(), action, FileCheckOptions(), &report)) << report.summary().toStdString();
+        QStringList out;
+        for (const CheckFinding &f : report.findings)
+            if (f.record == record)
+                out << f.text();
+        return out;
+    }
+    // How far a stored total is off what the check rebuilds from the
+    // documents (0 when it finds nothing).
+    double drift(CheckAction action, const QString &record, const QString &field)
+    {
+        FileCheckReport report;
+        EXPECT_TRUE(RunFileCheck(books(), action, FileCheckOptions(), &report)) << report.summary().toStdString();
+        for (const CheckFinding &f : report.findings)
+            if (f.record == record && f.field == field)
+                return f.stored - f.rebuilt;
+        return 0;
+    }
+
     TEntryRec firstLine(int entry)
     {
         const QVector<TEntryRec> lines = entryLines(entry);
@@ -116,6 +141,32 @@ TEST_P(WorkshopTest, PieceRefusalsWriteNothing)
     EXPECT_TRUE(before == after) << firstDifference(before, after);
 }
 
+// "Remove" only withdraws the piece from the workshop list: its entry, its
+// stock and the balances stay; a read-only piece is refused.
+TEST_P(WorkshopTest, RemovedPieceKeepsItsEntryAndStock)
+{
+    const int seq = addPiece(piece(QStringLiteral("G5"), TProdKind::pkGold, 10, 1, 30));
+    const TProdRec before = prod(seq);
+    ASSERT_TRUE(RemoveWorkshopPiece(books(), seq)) << errorsText();
+    TProdRec after = prod(seq);
+    EXPECT_TRUE(after.OldProd);
+    EXPECT_EQ(after.GHEntry, before.GHEntry);
+    EXPECT_EQ(after.InvQty, before.InvQty);
+    EXPECT_DOUBLE_EQ(cashOf(smith), -30);
+    after.OldProd = false;
+    EXPECT_TRUE(after == before) << "nothing else changed";
+
+    TProdRec locked = prod(seq);
+    locked.ReadOnly = true;
+    ASSERT_TRUE(SaveProduct(books(), locked, seq, true, false));
+    const TableDump kept = fullDump();
+    m_all.clear();
+    EXPECT_FALSE(RemoveWorkshopPiece(books(), seq));
+    EXPECT_EQ(errors().value(0), QStringLiteral("You don't have permission to do this operation."));
+    const TableDump again = fullDump();
+    EXPECT_TRUE(kept == again) << firstDifference(kept, again);
+}
+
 // A zero wage and zero weight store the piece without any entry.
 TEST_P(WorkshopTest, EmptyPieceHasNoEntry)
 {
@@ -149,12 +200,19 @@ TEST_P(WorkshopTest, StonesOutWithReturnsAndBreakage)
     h.SetterSeq = setter;
     h.SetGemsDate = toDateTimeDouble(QDate(2026, 3, 2));
     h.BrokenDiams = broken;
+    // The cards' opening stock is not a document the check replays: what
+    // it finds may only stay as it was.
+    const double stonesDrift = drift(CheckAction::Diamond, QStringLiteral("item card DS"), QStringLiteral("CurBal"));
     for (int save = 0; save < 2; ++save) {
         SCOPED_TRACE(save);
         ASSERT_TRUE(SaveStonesOut(books(), h, {line}, false)) << errorsText();
         EXPECT_DOUBLE_EQ(diamondRec(stones).CurBal, 9.6);
         EXPECT_DOUBLE_EQ(diamondRec(stones).Inventory.at(0), 9.6);
         EXPECT_DOUBLE_EQ(diamondRec(broken).CurBal, 0.05);
+        EXPECT_NEAR(drift(CheckAction::Diamond, QStringLiteral("item card DS"), QStringLiteral("CurBal")),
+                    stonesDrift, 1e-9)
+            << "the check takes the set and the broken stones out, as the save does";
+        EXPECT_EQ(drift(CheckAction::Diamond, QStringLiteral("item card DB"), QStringLiteral("CurBal")), 0);
         EXPECT_DOUBLE_EQ(cashOf(setter), -70);
         EXPECT_DOUBLE_EQ(cashOf(def(DefaultAccount::SettingWage)), 70);
         const TProdRec p = prod(seq);
@@ -312,6 +370,94 @@ TEST_P(WorkshopTest, SizeChangeFromAGoldItem)
         const TableDump after = fullDump();
         EXPECT_TRUE(before == after) << firstDifference(before, after);
     }
+}
+
+// With three stores, the gold of a size change and of a merge leaves the
+// card's second store; the check rebuilds it there, and modify and delete
+// give it back to that store.
+TEST_P(WorkshopTest, GoldFromTheSecondStoreGoesBackThere)
+{
+    ASSERT_GT(books().settings().StoresCount, 2);
+    TProdRec p;
+    p.Code = QStringLiteral("P18S");
+    p.Name = p.Code;
+    p.Kind = int(TProdKind::pkGold);
+    p.Carat = 2;
+    p.GoldWeight = p.Weight = 8;
+    p.InvQty = 1;
+    ASSERT_TRUE(SaveProduct(books(), p, 0, false, false));
+    TProdRec read = prod(p.Seq);
+    ASSERT_TRUE(SaveProduct(books(), read, p.Seq, true, false));
+    const TableDump before = fullDump();
+
+    TSChRec r = NewWorkshopRecord(books(), int(WorkshopOperation::ChangeSize));
+    r.ItemSeq = pDiamond;
+    r.BefChange = 4;
+    r.AftChange = 4.5;
+    r.AccSeq = smith;
+    r.GoldSeq = g21;
+    r.Store = 1;
+    ASSERT_TRUE(SaveWorkshopRecord(books(), r, false)) << errorsText();
+    TMrgeRec m = NewMergeRecord(books());
+    m.Source = g18;
+    m.Destination = p.Seq;
+    m.SrcWeight = 3;
+    m.Store = 1;
+    ASSERT_TRUE(SaveMerge(books(), m, false)) << errorsText();
+
+    TSChRec storedRecord;
+    ASSERT_TRUE(ReadWorkshopRecord(books(), r.Seq, &storedRecord));
+    EXPECT_EQ(storedRecord.Store, 1);
+    TMrgeRec storedMerge;
+    ASSERT_TRUE(ReadMerge(books(), m.Seq, &storedMerge));
+    EXPECT_EQ(storedMerge.Store, 1);
+    EXPECT_DOUBLE_EQ(goldRec(g21).WeightInvCur.at(1), -0.5);
+    EXPECT_DOUBLE_EQ(goldRec(g21).WeightInvCur.at(0), 0);
+    EXPECT_DOUBLE_EQ(goldRec(g18).WeightInvCur.at(1), -3);
+    EXPECT_EQ(findingsOn(CheckAction::Gold, QStringLiteral("gold card G21")), QStringList());
+    EXPECT_EQ(findingsOn(CheckAction::Gold, QStringLiteral("gold card G18")), QStringList());
+
+    // Modified as they are: the books stay as after the save.
+    const TableDump saved = fullDump();
+    ASSERT_TRUE(SaveWorkshopRecord(books(), r, true)) << errorsText();
+    ASSERT_TRUE(SaveMerge(books(), m, true)) << errorsText();
+    const TableDump again = fullDump();
+    EXPECT_TRUE(saved == again) << firstDifference(saved, again);
+
+    ASSERT_TRUE(DeleteWorkshopRecord(books(), r.Seq, false)) << errorsText();
+    ASSERT_TRUE(DeleteMerge(books(), m.Seq, false)) << errorsText();
+    const TableDump after = fullDump();
+    EXPECT_TRUE(before == after) << firstDifference(before, after);
+}
+
+// A piece handed in counts in its hand-out store as the check rebuilds it,
+// follows a change of store, and leaves no quantity behind when deleted.
+TEST_P(WorkshopTest, HandedInPieceCountsInItsStore)
+{
+    ASSERT_GT(books().settings().StoresCount, 2);
+    const TableDump before = fullDump();
+    TProdRec in = piece(QStringLiteral("G7"), TProdKind::pkGold, 10, 1, 30);
+    in.GHStore = 2;
+    const int seq = addPiece(in);
+    ASSERT_NE(seq, 0);
+    TProdStock stock;
+    ASSERT_TRUE(ReadProductStock(books(), seq, &stock));
+    EXPECT_DOUBLE_EQ(stock.Qty.at(2), 1);
+    EXPECT_EQ(prod(seq).InvQty, 1);
+    EXPECT_EQ(findingsOn(CheckAction::Product, QStringLiteral("product G7")), QStringList());
+
+    TProdRec moved = prod(seq);
+    moved.GHStore = 1;
+    ASSERT_TRUE(StoreWorkshopPiece(books(), moved, true, prod(seq))) << errorsText();
+    ASSERT_TRUE(ReadProductStock(books(), seq, &stock));
+    EXPECT_DOUBLE_EQ(stock.Qty.at(2), 0);
+    EXPECT_DOUBLE_EQ(stock.Qty.at(1), 1);
+    EXPECT_EQ(findingsOn(CheckAction::Product, QStringLiteral("product G7")), QStringList());
+
+    m_all.queueAnswer(true);
+    ASSERT_TRUE(DeleteWorkshopPiece(books(), seq)) << errorsText();
+    const TableDump after = fullDump();
+    EXPECT_TRUE(before == after) << firstDifference(before, after);
 }
 
 TEST_P(WorkshopTest, OperationRefusals)

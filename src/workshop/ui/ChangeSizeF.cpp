@@ -23,6 +23,8 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace orv {
 
 using namespace workshop_ui;
@@ -45,7 +47,7 @@ bool is(int aType, WorkshopOperation op)
 } // namespace
 
 TChangeSizeF::TChangeSizeF(Shell &shell, int aType, QWidget *parent)
-    : TDefForm(shell, parent)
+    : TWorkshopForm(shell, parent)
     , m_aType(aType)
 {
     setObjectName(QStringLiteral("ChangeSizeF"));
@@ -56,15 +58,8 @@ TChangeSizeF::TChangeSizeF(Shell &shell, int aType, QWidget *parent)
     auto *root = new QVBoxLayout(this);
     auto *form = new QFormLayout();
     root->addLayout(form);
-    m_num = new QSpinBox(this);
-    m_num->setObjectName(QStringLiteral("NumE"));
-    m_num->setRange(0, 2147483647);
-    addRow(form, this, QStringLiteral("Num :"), m_num);
-    m_date = new QDateEdit(this);
-    m_date->setObjectName(QStringLiteral("DateE"));
-    m_date->setDisplayFormat(QStringLiteral("dd-MM-yyyy"));
-    m_date->setCalendarPopup(true);
-    addRow(form, this, QStringLiteral("Date :"), m_date);
+    m_num = numberRow(form, this);
+    m_date = dateRow(form, this);
 
     auto *productRow = new QWidget(this);
     productRow->setObjectName(QStringLiteral("ProductP"));
@@ -94,10 +89,7 @@ TChangeSizeF::TChangeSizeF(Shell &shell, int aType, QWidget *parent)
     m_store = storeList(b, this, "StoreC", m_storeL);
     form->addRow(m_storeL, m_store);
 
-    m_worker = new TAccEdit(shell, this);
-    m_worker->setObjectName(QStringLiteral("AccountE"));
-    m_worker->setAccType(TAccType(atPartial));
-    m_worker->setEditType(TEditType::etGoldWorker);
+    m_worker = accountEdit(shell, this, "AccountE", TEditType::etGoldWorker);
     addRow(form, this, QStringLiteral("Account :"), m_worker);
     m_wage = numberBox(this, "WageE", 2);
     addRow(form, this, QStringLiteral("Wage :"), m_wage);
@@ -107,37 +99,24 @@ TChangeSizeF::TChangeSizeF(Shell &shell, int aType, QWidget *parent)
     addRow(form, this, QStringLiteral("Rate :"), m_rate);
     m_prodRate = numberBox(this, "ProdRateE", 7);
     m_prodRateL = addRow(form, this, QStringLiteral("Rate :"), m_prodRate);
-    m_customer = new TAccEdit(shell, this);
-    m_customer->setObjectName(QStringLiteral("CustomerE"));
-    m_customer->setAccType(TAccType(atPartial));
-    m_customer->setEditType(TEditType::etCustomer);
+    m_customer = accountEdit(shell, this, "CustomerE", TEditType::etCustomer);
     m_customerL = addRow(form, this, QStringLiteral("Customer :"), m_customer);
     m_custWage = numberBox(this, "CustWageE", 2);
     m_custWageL = addRow(form, this, QStringLiteral("Customer Wage :"), m_custWage);
-    m_remarks = new QLineEdit(this);
-    m_remarks->setObjectName(QStringLiteral("RemarksE"));
-    m_remarks->setMaxLength(50);
-    addRow(form, this, QStringLiteral("Remarks :"), m_remarks);
+    m_remarks = remarksRow(form, this);
 
     root->addStretch(1);
     QHBoxLayout *buttons = nullptr;
     QFrame *bar = newButtonBar(&buttons);
-    m_bar = fillCommandBar(bar, buttons, true, false);
+    m_bar = commandBar(bar, buttons, true, false,
+                       {.newDocument = [this] { newRecord(); },
+                        .add = [this] { addRecord(); },
+                        .modify = [this] { modifyRecord(); },
+                        .remove = [this] { deleteRecord(); },
+                        .post = {},
+                        .entry = [this] { return m_loaded.Entry; }});
     root->addWidget(bar);
 
-    connect(m_bar.first, &QPushButton::clicked, this, [this] { navigate(RecordMove::First); });
-    connect(m_bar.prior, &QPushButton::clicked, this, [this] { navigate(RecordMove::Prior); });
-    connect(m_bar.next, &QPushButton::clicked, this, [this] { navigate(RecordMove::Next); });
-    connect(m_bar.last, &QPushButton::clicked, this, [this] { navigate(RecordMove::Last); });
-    connect(m_bar.entry, &QPushButton::clicked, this, [this] {
-        if (m_loaded.Entry != 0)
-            TEntryF::openEntry(this->shell(), m_loaded.Entry);
-    });
-    connect(m_bar.newB, &QPushButton::clicked, this, [this] { newRecord(); });
-    connect(m_bar.add, &QPushButton::clicked, this, [this] { addRecord(); });
-    connect(m_bar.modify, &QPushButton::clicked, this, [this] { modifyRecord(); });
-    connect(m_bar.remove, &QPushButton::clicked, this, [this] { deleteRecord(); });
-    connect(m_bar.exit, &QPushButton::clicked, this, &QDialog::close);
     connect(m_num, &QSpinBox::editingFinished, this, [this] { numberExit(); });
     connect(m_currency, &QComboBox::currentIndexChanged, this, [this] { currencyChanged(); });
     connect(m_product, &TProdEdit::itemChanged, this, [this] { productChanged(); });
@@ -146,11 +125,7 @@ TChangeSizeF::TChangeSizeF(Shell &shell, int aType, QWidget *parent)
         m_product->setUndCons(on);
         m_product->clearItem();
     });
-    connect(m_rate, &QDoubleSpinBox::editingFinished, this, [this] {
-        const int cur = m_currency->currentData().toInt();
-        if (cur != 0 && m_rate->value() != RateAtDate(books(), cur, m_date->date()))
-            ConfirmRateChange(books(), cur, m_date->date(), m_rate->value());
-    });
+    recordRateOnExit(m_rate, m_currency, m_date);
 
     applyLanguage();
     newRecord();
@@ -361,26 +336,9 @@ void TChangeSizeF::showRecord(int seq)
     m_custWage->setValue(r.CustWage);
     m_carat->setCurrentIndex(m_carat->findData(r.Carat));
     m_goldItem->setItem(r.GoldSeq);
+    m_store->setCurrentIndex(std::clamp(r.Store, 0, m_store->count() - 1));
     m_remarks->setText(r.Remarks);
     applyVisibility();
-}
-
-void TChangeSizeF::keyPressEvent(QKeyEvent *event)
-{
-    if (event->modifiers() & Qt::ControlModifier) {
-        switch (event->key()) {
-        case Qt::Key_Down: navigate(RecordMove::First); return;
-        case Qt::Key_Left: navigate(RecordMove::Prior); return;
-        case Qt::Key_Right: navigate(RecordMove::Next); return;
-        case Qt::Key_Up: navigate(RecordMove::Last); return;
-        default: break;
-        }
-    }
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        focusNextPrevChild(!(event->modifiers() & Qt::ShiftModifier));
-        return;
-    }
-    TDefForm::keyPressEvent(event);
 }
 
 void registerWorkshopWindows(Shell &shell)

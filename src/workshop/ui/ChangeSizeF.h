@@ -20,7 +20,7 @@ class TProdEdit;
 // "Change Size", "Polish", "Expense", "Repair..." and "Priantage": one
 // window whose caption and fields follow the operation, over the workshop
 // record core (SaveWorkshopRecord, DeleteWorkshopRecord).
-class TChangeSizeF : public TDefForm {
+class TChangeSizeF : public TWorkshopForm {
     Q_OBJECT
 public:
     TChangeSizeF(Shell &shell, int aType, QWidget *parent = nullptr);
@@ -34,7 +34,7 @@ public:
     bool addRecord();
     bool modifyRecord();
     bool deleteRecord();
-    bool navigate(RecordMove move);
+    bool navigate(RecordMove move) override;
     void showRecord(int seq);
     void numberExit();
     void productChanged();
@@ -57,9 +57,6 @@ public:
     TProdEdit *goldItemEdit() const { return m_goldItem; }
     QLineEdit *remarksEdit() const { return m_remarks; }
     TWorkBitBtn *entryButton() const { return m_bar.entry; }
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void currencyChanged();

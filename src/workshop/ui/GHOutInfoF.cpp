@@ -31,7 +31,7 @@ constexpr int kCreateGoldItem = 31;
 }
 
 TGHOutInfoF::TGHOutInfoF(Shell &shell, QWidget *parent)
-    : TDefForm(shell, parent)
+    : TWorkshopForm(shell, parent)
 {
     setObjectName(QStringLiteral("GHOutInfoF"));
     setWindowTitle(QStringLiteral("Create Gold Item"));
@@ -78,17 +78,9 @@ TGHOutInfoF::TGHOutInfoF(Shell &shell, QWidget *parent)
     addRow(left, this, QStringLiteral("Kind :"), m_kind);
     m_carat = caratList(b, this, "CaratC");
     m_caratL = addRow(left, this, QStringLiteral("Carat :"), m_carat);
-    m_worker = new TAccEdit(shell, this);
-    m_worker->setObjectName(QStringLiteral("WorkerE"));
-    m_worker->setAccType(TAccType(atPartial));
-    m_worker->setEditType(TEditType::etGoldWorker);
-    m_worker->setAllowInactive(true);
+    m_worker = accountEdit(shell, this, "WorkerE", TEditType::etGoldWorker, true);
     addRow(left, this, QStringLiteral("Worker Code :"), m_worker);
-    m_date = new QDateEdit(this);
-    m_date->setObjectName(QStringLiteral("DateE"));
-    m_date->setDisplayFormat(QStringLiteral("dd-MM-yyyy"));
-    m_date->setCalendarPopup(true);
-    addRow(left, this, QStringLiteral("Date :"), m_date);
+    m_date = dateRow(left, this);
     m_currency = currencyList(b, this, "CurrencyC");
     addRow(left, this, QStringLiteral("Currency :"), m_currency);
     m_rate = numberBox(this, "RateE", 7);
@@ -101,10 +93,7 @@ TGHOutInfoF::TGHOutInfoF(Shell &shell, QWidget *parent)
     m_moveKind->setObjectName(QStringLiteral("MoveKindC"));
     m_moveKind->addItems({QStringLiteral("In"), QStringLiteral("Out")});
     addRow(right, this, QStringLiteral("Move Kind :"), m_moveKind);
-    m_customer = new TAccEdit(shell, this);
-    m_customer->setObjectName(QStringLiteral("CustomerE"));
-    m_customer->setAccType(TAccType(atPartial));
-    m_customer->setEditType(TEditType::etCustomer);
+    m_customer = accountEdit(shell, this, "CustomerE", TEditType::etCustomer);
     m_customerL = addRow(right, this, QStringLiteral("Customer :"), m_customer);
     m_weight = numberBox(this, "WeightE", 3);
     addRow(right, this, QStringLiteral("Weight :"), m_weight);
@@ -117,10 +106,7 @@ TGHOutInfoF::TGHOutInfoF(Shell &shell, QWidget *parent)
     addRow(right, this, QStringLiteral("Total Wage :"), m_totalWage);
     m_gramWage = numberBox(this, "GramWageE", 4);
     addRow(right, this, QStringLiteral("Gram Wage :"), m_gramWage);
-    m_remarks = new QLineEdit(this);
-    m_remarks->setObjectName(QStringLiteral("RemarksE"));
-    m_remarks->setMaxLength(50);
-    addRow(right, this, QStringLiteral("Remarks :"), m_remarks);
+    m_remarks = remarksRow(right, this);
     m_createEntry = new QCheckBox(QStringLiteral("Create Entry"), this);
     m_createEntry->setObjectName(QStringLiteral("CreateEntryC"));
     // Turned off only after the unlock key.
@@ -135,24 +121,22 @@ TGHOutInfoF::TGHOutInfoF(Shell &shell, QWidget *parent)
     m_autoCode->setText(QStringLiteral("Auto Code"));
     m_autoCode->setToolTip(QStringLiteral("Generate Code"));
     buttons->addWidget(m_autoCode);
-    m_bar = fillCommandBar(bar, buttons, true, true);
+    m_removeB = new TWorkBitBtn(TWorkBtnType::btCustom, bar);
+    m_removeB->setObjectName(QStringLiteral("RemoveB"));
+    m_removeB->setText(QStringLiteral("Remove"));
+    m_removeB->hide();
+    buttons->addWidget(m_removeB);
+    m_bar = commandBar(bar, buttons, true, true,
+                       {.newDocument = [this] { newPiece(); },
+                        .add = [this] { addPiece(); },
+                        .modify = [this] { modifyPiece(); },
+                        .remove = [this] { deletePiece(); },
+                        .post = [this] { postPiece(); },
+                        .entry = [this] { return m_loaded.GHEntry; }});
     root->addWidget(bar);
 
-    connect(m_bar.first, &QPushButton::clicked, this, [this] { navigate(RecordMove::First); });
-    connect(m_bar.prior, &QPushButton::clicked, this, [this] { navigate(RecordMove::Prior); });
-    connect(m_bar.next, &QPushButton::clicked, this, [this] { navigate(RecordMove::Next); });
-    connect(m_bar.last, &QPushButton::clicked, this, [this] { navigate(RecordMove::Last); });
-    connect(m_bar.entry, &QPushButton::clicked, this, [this] {
-        if (m_loaded.GHEntry != 0)
-            TEntryF::openEntry(this->shell(), m_loaded.GHEntry);
-    });
-    connect(m_bar.newB, &QPushButton::clicked, this, [this] { newPiece(); });
-    connect(m_bar.add, &QPushButton::clicked, this, [this] { addPiece(); });
-    connect(m_bar.modify, &QPushButton::clicked, this, [this] { modifyPiece(); });
-    connect(m_bar.remove, &QPushButton::clicked, this, [this] { deletePiece(); });
-    connect(m_bar.post, &QPushButton::clicked, this, [this] { postPiece(); });
-    connect(m_bar.exit, &QPushButton::clicked, this, &QDialog::close);
     connect(m_autoCode, &QPushButton::clicked, this, [this] { autoCode(); });
+    connect(m_removeB, &QPushButton::clicked, this, [this] { removePiece(); });
     connect(m_code, &QLineEdit::editingFinished, this, [this] { codeExit(); });
     connect(m_kind, &QComboBox::currentIndexChanged, this, [this] { applyVisibility(); });
     connect(m_moveKind, &QComboBox::currentIndexChanged, this, [this] { applyVisibility(); });
@@ -160,11 +144,7 @@ TGHOutInfoF::TGHOutInfoF(Shell &shell, QWidget *parent)
         const int cur = m_currency->currentData().toInt();
         m_rate->setValue(cur == 0 ? 1 : books().settings().block.currencyRate(cur));
     });
-    connect(m_rate, &QDoubleSpinBox::editingFinished, this, [this] {
-        const int cur = m_currency->currentData().toInt();
-        if (cur != 0 && m_rate->value() != RateAtDate(books(), cur, m_date->date()))
-            ConfirmRateChange(books(), cur, m_date->date(), m_rate->value());
-    });
+    recordRateOnExit(m_rate, m_currency, m_date);
     auto figure = [this](QDoubleSpinBox *box, void (HandOutFigures::*left)()) {
         connect(box, &QDoubleSpinBox::editingFinished, this, [this, left] {
             HandOutFigures f = figures();
@@ -232,6 +212,7 @@ void TGHOutInfoF::applyVisibility()
     m_bar.entry->setVisible(m_loaded.Seq != 0 && m_loaded.GHCrEntry && m_loaded.GHEntry != 0);
     m_bar.modify->setEnabled(m_loaded.Seq != 0);
     m_bar.remove->setEnabled(m_loaded.Seq != 0);
+    m_removeB->setEnabled(m_loaded.Seq != 0);
 }
 
 void TGHOutInfoF::newPiece()
@@ -324,6 +305,18 @@ bool TGHOutInfoF::postPiece()
     return true;
 }
 
+bool TGHOutInfoF::removePiece()
+{
+    if (m_loaded.Seq == 0)
+        return false;
+    const int seq = m_loaded.Seq;
+    const bool removed = RemoveWorkshopPiece(books(), seq);
+    m_removeB->hide();
+    if (removed)
+        showPiece(seq);
+    return removed;
+}
+
 void TGHOutInfoF::autoCode()
 {
     if (m_loaded.Seq != 0 && !m_code->text().isEmpty()) {
@@ -392,22 +385,10 @@ void TGHOutInfoF::keyPressEvent(QKeyEvent *event)
     if (event->key() == Qt::Key_F12 && (mods & Qt::ControlModifier) && (mods & Qt::AltModifier)
         && (mods & Qt::ShiftModifier)) {
         m_createEntry->setEnabled(true);
+        m_removeB->show();
         return;
     }
-    if (mods & Qt::ControlModifier) {
-        switch (event->key()) {
-        case Qt::Key_Down: navigate(RecordMove::First); return;
-        case Qt::Key_Left: navigate(RecordMove::Prior); return;
-        case Qt::Key_Right: navigate(RecordMove::Next); return;
-        case Qt::Key_Up: navigate(RecordMove::Last); return;
-        default: break;
-        }
-    }
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        focusNextPrevChild(!(mods & Qt::ShiftModifier));
-        return;
-    }
-    TDefForm::keyPressEvent(event);
+    TWorkshopForm::keyPressEvent(event);
 }
 
 void registerGHOutWindow(Shell &shell)

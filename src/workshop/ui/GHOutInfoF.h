@@ -18,7 +18,7 @@ class TAccEdit;
 // "Create Gold Item": pieces under construction handed in by a goldsmith
 // (or going out to a customer), over the hand-out core
 // (StoreWorkshopPiece, PostWorkshopPiece, DeleteWorkshopPiece).
-class TGHOutInfoF : public TDefForm {
+class TGHOutInfoF : public TWorkshopForm {
     Q_OBJECT
 public:
     explicit TGHOutInfoF(Shell &shell, QWidget *parent = nullptr);
@@ -32,7 +32,10 @@ public:
     bool modifyPiece();
     bool deletePiece();
     bool postPiece();
-    bool navigate(RecordMove move);
+    // "Remove", shown by the unlock key: withdraws the loaded piece from the
+    // workshop list and hides again.
+    bool removePiece();
+    bool navigate(RecordMove move) override;
     // Leaving the code field.
     void codeExit();
     void autoCode();
@@ -58,6 +61,7 @@ public:
     QCheckBox *createEntryCheck() const { return m_createEntry; }
     TWorkBitBtn *postButton() const { return m_bar.post; }
     TWorkBitBtn *entryButton() const { return m_bar.entry; }
+    TWorkBitBtn *removeButton() const { return m_removeB; }
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -92,6 +96,7 @@ private:
     QCheckBox *m_createEntry = nullptr;
     workshop_ui::CommandBar m_bar;
     TWorkBitBtn *m_autoCode = nullptr;
+    TWorkBitBtn *m_removeB = nullptr;
     TProdRec m_loaded; // Seq 0: a new piece
 };
 

@@ -24,6 +24,8 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace orv {
 
 using namespace workshop_ui;
@@ -33,7 +35,7 @@ constexpr int kMergeRight = 35;
 }
 
 TMergeProdF::TMergeProdF(Shell &shell, QWidget *parent)
-    : TDefForm(shell, parent)
+    : TWorkshopForm(shell, parent)
 {
     setObjectName(QStringLiteral("MergeProdF"));
     setWindowTitle(QStringLiteral("Merge..."));
@@ -42,20 +44,13 @@ TMergeProdF::TMergeProdF(Shell &shell, QWidget *parent)
     auto *root = new QVBoxLayout(this);
     auto *form = new QFormLayout();
     root->addLayout(form);
-    m_num = new QSpinBox(this);
-    m_num->setObjectName(QStringLiteral("NumE"));
-    m_num->setRange(0, 2147483647);
-    addRow(form, this, QStringLiteral("Num :"), m_num);
+    m_num = numberRow(form, this);
     m_kind = new QComboBox(this);
     m_kind->setObjectName(QStringLiteral("KindC"));
     m_kind->addItems({QStringLiteral("Product + Product"), QStringLiteral("Gold + Product")});
     m_kind->setEnabled(false);
     addRow(form, this, QStringLiteral("Merge Kind :"), m_kind);
-    m_date = new QDateEdit(this);
-    m_date->setObjectName(QStringLiteral("DateE"));
-    m_date->setDisplayFormat(QStringLiteral("dd-MM-yyyy"));
-    m_date->setCalendarPopup(true);
-    addRow(form, this, QStringLiteral("Date :"), m_date);
+    m_date = dateRow(form, this);
     m_currency = currencyList(b, this, "CurrencyC");
     addRow(form, this, QStringLiteral("Currency :"), m_currency);
     m_rate = numberBox(this, "RateE", 7);
@@ -82,35 +77,22 @@ TMergeProdF::TMergeProdF(Shell &shell, QWidget *parent)
     addRow(form, this, QStringLiteral("New Weight :"), m_newWeight);
     m_wage = numberBox(this, "WageE", 2);
     addRow(form, this, QStringLiteral("Wage : "), m_wage);
-    m_worker = new TAccEdit(shell, this);
-    m_worker->setObjectName(QStringLiteral("WorkerE"));
-    m_worker->setAccType(TAccType(atPartial));
-    m_worker->setEditType(TEditType::etGoldWorker);
+    m_worker = accountEdit(shell, this, "WorkerE", TEditType::etGoldWorker);
     addRow(form, this, QStringLiteral("Worker Code :"), m_worker);
-    m_remarks = new QLineEdit(this);
-    m_remarks->setObjectName(QStringLiteral("RemarksE"));
-    m_remarks->setMaxLength(50);
-    addRow(form, this, QStringLiteral("Remarks :"), m_remarks);
+    m_remarks = remarksRow(form, this);
 
     root->addStretch(1);
     QHBoxLayout *buttons = nullptr;
     QFrame *bar = newButtonBar(&buttons);
-    m_bar = fillCommandBar(bar, buttons, true, false);
+    m_bar = commandBar(bar, buttons, true, false,
+                       {.newDocument = [this] { newMerge(); },
+                        .add = [this] { addMerge(); },
+                        .modify = [this] { modifyMerge(); },
+                        .remove = [this] { deleteMerge(); },
+                        .post = {},
+                        .entry = [this] { return m_loaded.Entry; }});
     root->addWidget(bar);
 
-    connect(m_bar.first, &QPushButton::clicked, this, [this] { navigate(RecordMove::First); });
-    connect(m_bar.prior, &QPushButton::clicked, this, [this] { navigate(RecordMove::Prior); });
-    connect(m_bar.next, &QPushButton::clicked, this, [this] { navigate(RecordMove::Next); });
-    connect(m_bar.last, &QPushButton::clicked, this, [this] { navigate(RecordMove::Last); });
-    connect(m_bar.entry, &QPushButton::clicked, this, [this] {
-        if (m_loaded.Entry != 0)
-            TEntryF::openEntry(this->shell(), m_loaded.Entry);
-    });
-    connect(m_bar.newB, &QPushButton::clicked, this, [this] { newMerge(); });
-    connect(m_bar.add, &QPushButton::clicked, this, [this] { addMerge(); });
-    connect(m_bar.modify, &QPushButton::clicked, this, [this] { modifyMerge(); });
-    connect(m_bar.remove, &QPushButton::clicked, this, [this] { deleteMerge(); });
-    connect(m_bar.exit, &QPushButton::clicked, this, &QDialog::close);
     connect(m_num, &QSpinBox::editingFinished, this, [this] { numberExit(); });
     connect(m_source, &TProdEdit::itemChanged, this, [this] { sourceChanged(); });
     connect(m_dest, &TProdEdit::itemChanged, this, [this] { destinationChanged(); });
@@ -275,6 +257,7 @@ void TMergeProdF::showMerge(int seq)
         m_currency->setCurrentIndex(std::max(0, m_currency->findData(m.Cur)));
     }
     m_rate->setValue(m.Rate);
+    m_store->setCurrentIndex(std::clamp(m.Store, 0, m_store->count() - 1));
     const QSignalBlocker blockSource(m_source);
     const QSignalBlocker blockDest(m_dest);
     m_source->setItem(m.Source);
@@ -286,24 +269,6 @@ void TMergeProdF::showMerge(int seq)
     m_worker->setAccount(m.WorkerCode);
     m_remarks->setText(m.Remarks);
     refreshButtons();
-}
-
-void TMergeProdF::keyPressEvent(QKeyEvent *event)
-{
-    if (event->modifiers() & Qt::ControlModifier) {
-        switch (event->key()) {
-        case Qt::Key_Down: navigate(RecordMove::First); return;
-        case Qt::Key_Left: navigate(RecordMove::Prior); return;
-        case Qt::Key_Right: navigate(RecordMove::Next); return;
-        case Qt::Key_Up: navigate(RecordMove::Last); return;
-        default: break;
-        }
-    }
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        focusNextPrevChild(!(event->modifiers() & Qt::ShiftModifier));
-        return;
-    }
-    TDefForm::keyPressEvent(event);
 }
 
 void registerMergeWindow(Shell &shell)

@@ -17,7 +17,7 @@ class TProdEdit;
 
 // "Merge...": gold from a gold item card added to a product's second gold
 // line, over the merge core (SaveMerge, DeleteMerge).
-class TMergeProdF : public TDefForm {
+class TMergeProdF : public TWorkshopForm {
     Q_OBJECT
 public:
     explicit TMergeProdF(Shell &shell, QWidget *parent = nullptr);
@@ -29,7 +29,7 @@ public:
     bool addMerge();
     bool modifyMerge();
     bool deleteMerge();
-    bool navigate(RecordMove move);
+    bool navigate(RecordMove move) override;
     void showMerge(int seq);
     void numberExit();
     void sourceChanged();
@@ -49,9 +49,6 @@ public:
     QDoubleSpinBox *wageEdit() const { return m_wage; }
     TAccEdit *workerEdit() const { return m_worker; }
     TWorkBitBtn *entryButton() const { return m_bar.entry; }
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void refreshButtons();

@@ -58,7 +58,7 @@ QString accountCode(Books &books, int seq)
 } // namespace
 
 TStonesOutF::TStonesOutF(Shell &shell, QWidget *parent)
-    : TDefForm(shell, parent)
+    : TWorkshopForm(shell, parent)
 {
     setObjectName(QStringLiteral("StonesOutF"));
     setWindowTitle(QStringLiteral("Setting information"));
@@ -87,20 +87,9 @@ TStonesOutF::TStonesOutF(Shell &shell, QWidget *parent)
     m_weight->setObjectName(QStringLiteral("WeightE"));
     m_weight->setReadOnly(true);
     addRow(left, this, QStringLiteral("Weight :"), m_weight);
-    m_date = new QDateEdit(this);
-    m_date->setObjectName(QStringLiteral("DateE"));
-    m_date->setDisplayFormat(QStringLiteral("dd-MM-yyyy"));
-    m_date->setCalendarPopup(true);
-    addRow(left, this, QStringLiteral("Date :"), m_date);
-    m_remarks = new QLineEdit(this);
-    m_remarks->setObjectName(QStringLiteral("RemarksE"));
-    m_remarks->setMaxLength(50);
-    addRow(left, this, QStringLiteral("Remarks :"), m_remarks);
-    m_setter = new TAccEdit(shell, this);
-    m_setter->setObjectName(QStringLiteral("SetterE"));
-    m_setter->setAccType(TAccType(atPartial));
-    m_setter->setEditType(TEditType::etSetter);
-    m_setter->setAllowInactive(true);
+    m_date = dateRow(left, this);
+    m_remarks = remarksRow(left, this);
+    m_setter = accountEdit(shell, this, "SetterE", TEditType::etSetter, true);
     addRow(right, this, QStringLiteral("Setter Code :"), m_setter);
     m_currency = currencyList(b, this, "CurrencyC");
     addRow(right, this, QStringLiteral("Setting Currency :"), m_currency);
@@ -125,9 +114,10 @@ TStonesOutF::TStonesOutF(Shell &shell, QWidget *parent)
                                        QStringLiteral("Broken Weight"), QStringLiteral("Set Fees"),
                                        QStringLiteral("Total"), QStringLiteral("Setter"), QStringLiteral("Old")});
     m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // The last column takes the rest of the width.
+    m_grid->horizontalHeader()->setStretchLastSection(true);
     root->addWidget(m_grid, 1);
 
-    auto *totals = new QFormLayout();
     auto *totalsRow = new QHBoxLayout();
     root->addLayout(totalsRow);
     auto total = [&](const char *name, const QString &caption) {
@@ -144,25 +134,17 @@ TStonesOutF::TStonesOutF(Shell &shell, QWidget *parent)
     m_countTotal = total("CountL", QStringLiteral("Diamonds Count :"));
     m_brokenTotal = total("BrokenWeightL", QStringLiteral("Broken Weight :"));
     totalsRow->addStretch(1);
-    delete totals;
 
     QHBoxLayout *buttons = nullptr;
     QFrame *bar = newButtonBar(&buttons);
-    m_bar = fillCommandBar(bar, buttons, false, true);
+    m_bar = commandBar(bar, buttons, false, true,
+                       {.newDocument = [this] { clearWindow(); },
+                        .add = [this] { save(); },
+                        .modify = {},
+                        .remove = {},
+                        .post = [this] { post(); },
+                        .entry = [this] { return m_loaded.SetGemsEntry; }});
     root->addWidget(bar);
-
-    connect(m_bar.first, &QPushButton::clicked, this, [this] { navigate(RecordMove::First); });
-    connect(m_bar.prior, &QPushButton::clicked, this, [this] { navigate(RecordMove::Prior); });
-    connect(m_bar.next, &QPushButton::clicked, this, [this] { navigate(RecordMove::Next); });
-    connect(m_bar.last, &QPushButton::clicked, this, [this] { navigate(RecordMove::Last); });
-    connect(m_bar.entry, &QPushButton::clicked, this, [this] {
-        if (m_loaded.SetGemsEntry != 0)
-            TEntryF::openEntry(this->shell(), m_loaded.SetGemsEntry);
-    });
-    connect(m_bar.newB, &QPushButton::clicked, this, [this] { clearWindow(); });
-    connect(m_bar.add, &QPushButton::clicked, this, [this] { save(); });
-    connect(m_bar.post, &QPushButton::clicked, this, [this] { post(); });
-    connect(m_bar.exit, &QPushButton::clicked, this, &QDialog::close);
     connect(m_code, &QLineEdit::editingFinished, this, [this] { codeExit(); });
     connect(m_grid, &QTableWidget::cellChanged, this, [this](int r, int c) { cellEdited(r, c); });
     connect(m_currency, &QComboBox::currentIndexChanged, this, [this] {
@@ -403,22 +385,9 @@ void TStonesOutF::showProduct(int seq)
     showLines();
 }
 
-void TStonesOutF::keyPressEvent(QKeyEvent *event)
+bool TStonesOutF::enterMovesFocus() const
 {
-    if (event->modifiers() & Qt::ControlModifier) {
-        switch (event->key()) {
-        case Qt::Key_Down: navigate(RecordMove::First); return;
-        case Qt::Key_Left: navigate(RecordMove::Prior); return;
-        case Qt::Key_Right: navigate(RecordMove::Next); return;
-        case Qt::Key_Up: navigate(RecordMove::Last); return;
-        default: break;
-        }
-    }
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !m_grid->hasFocus()) {
-        focusNextPrevChild(!(event->modifiers() & Qt::ShiftModifier));
-        return;
-    }
-    TDefForm::keyPressEvent(event);
+    return !m_grid->hasFocus();
 }
 
 void registerStonesOutWindow(Shell &shell)

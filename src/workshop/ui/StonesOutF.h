@@ -19,7 +19,7 @@ class TProdEdit;
 
 // "Setting information": the stones of a diamond product given to a setter,
 // returned and broken, over the stones-out core (SaveStonesOut).
-class TStonesOutF : public TDefForm {
+class TStonesOutF : public TWorkshopForm {
     Q_OBJECT
 public:
     // The grid's columns.
@@ -36,7 +36,7 @@ public:
     void codeExit();
     bool save();
     bool post();
-    bool navigate(RecordMove move);
+    bool navigate(RecordMove move) override;
     void showProduct(int seq);
     // A cell edited: the line's derived values and the totals.
     void cellEdited(int row, int column);
@@ -56,7 +56,7 @@ public:
     TWorkBitBtn *entryButton() const { return m_bar.entry; }
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
+    bool enterMovesFocus() const override;
 
 private:
     void showLines();

@@ -1,15 +1,25 @@
 #include "WorkshopForm.h"
 
+#include "accounts/Inquiry.h"
+#include "accounts/ui/AccEdit.h"
+#include "accounts/ui/EntryF.h"
+#include "posting/Numbers.h"
 #include "shell/Books.h"
 #include "shell/ui/FormStyle.h"
 #include "shell/ui/WorkBitBtn.h"
 #include "store/ConstantsBlock.h"
 
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+
+#include <limits>
 
 namespace orv::workshop_ui {
 
@@ -77,6 +87,44 @@ QLabel *addRow(QFormLayout *form, QWidget *parent, const QString &caption, QWidg
     return l;
 }
 
+QSpinBox *numberRow(QFormLayout *form, QWidget *parent)
+{
+    auto *e = new QSpinBox(parent);
+    e->setObjectName(QStringLiteral("NumE"));
+    e->setRange(0, std::numeric_limits<qint32>::max());
+    addRow(form, parent, QStringLiteral("Num :"), e);
+    return e;
+}
+
+QDateEdit *dateRow(QFormLayout *form, QWidget *parent)
+{
+    auto *e = new QDateEdit(parent);
+    e->setObjectName(QStringLiteral("DateE"));
+    e->setDisplayFormat(QStringLiteral("dd-MM-yyyy"));
+    e->setCalendarPopup(true);
+    addRow(form, parent, QStringLiteral("Date :"), e);
+    return e;
+}
+
+QLineEdit *remarksRow(QFormLayout *form, QWidget *parent)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(QStringLiteral("RemarksE"));
+    e->setMaxLength(50);
+    addRow(form, parent, QStringLiteral("Remarks :"), e);
+    return e;
+}
+
+TAccEdit *accountEdit(Shell &shell, QWidget *parent, const char *name, TEditType type, bool allowInactive)
+{
+    auto *e = new TAccEdit(shell, parent);
+    e->setObjectName(QLatin1String(name));
+    e->setAccType(TAccType(atPartial));
+    e->setEditType(type);
+    e->setAllowInactive(allowInactive);
+    return e;
+}
+
 CommandBar fillCommandBar(QWidget *bar, QHBoxLayout *buttons, bool addModifyDelete, bool post)
 {
     auto button = [&](TWorkBtnType type, const char *name, const QString &text) {
@@ -109,3 +157,59 @@ CommandBar fillCommandBar(QWidget *bar, QHBoxLayout *buttons, bool addModifyDele
 }
 
 } // namespace orv::workshop_ui
+
+namespace orv {
+
+using namespace workshop_ui;
+
+CommandBar TWorkshopForm::commandBar(QWidget *bar, QHBoxLayout *buttons, bool addModifyDelete, bool post,
+                                     const Commands &commands)
+{
+    CommandBar c = fillCommandBar(bar, buttons, addModifyDelete, post);
+    const std::pair<TWorkBitBtn *, RecordMove> moves[] = {
+        {c.first, RecordMove::First}, {c.prior, RecordMove::Prior}, {c.next, RecordMove::Next}, {c.last, RecordMove::Last}};
+    for (const auto &[button, move] : moves)
+        connect(button, &QPushButton::clicked, this, [this, move = move] { navigate(move); });
+    connect(c.entry, &QPushButton::clicked, this, [this, entry = commands.entry] {
+        if (const int number = entry ? entry() : 0)
+            TEntryF::openEntry(this->shell(), number);
+    });
+    const std::pair<TWorkBitBtn *, std::function<void()>> actions[] = {
+        {c.newB, commands.newDocument}, {c.add, commands.add},   {c.modify, commands.modify},
+        {c.remove, commands.remove},    {c.post, commands.post},
+    };
+    for (const auto &[button, action] : actions)
+        if (button && action)
+            connect(button, &QPushButton::clicked, this, action);
+    connect(c.exit, &QPushButton::clicked, this, &QDialog::close);
+    return c;
+}
+
+void TWorkshopForm::recordRateOnExit(QDoubleSpinBox *rate, QComboBox *currency, QDateEdit *date)
+{
+    connect(rate, &QDoubleSpinBox::editingFinished, this, [this, rate, currency, date] {
+        const int cur = currency->currentData().toInt();
+        if (cur != 0 && rate->value() != RateAtDate(books(), cur, date->date()))
+            ConfirmRateChange(books(), cur, date->date(), rate->value());
+    });
+}
+
+void TWorkshopForm::keyPressEvent(QKeyEvent *event)
+{
+    if (event->modifiers() & Qt::ControlModifier) {
+        switch (event->key()) {
+        case Qt::Key_Down: navigate(RecordMove::First); return;
+        case Qt::Key_Left: navigate(RecordMove::Prior); return;
+        case Qt::Key_Right: navigate(RecordMove::Next); return;
+        case Qt::Key_Up: navigate(RecordMove::Last); return;
+        default: break;
+        }
+    }
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && enterMovesFocus()) {
+        focusNextPrevChild(!(event->modifiers() & Qt::ShiftModifier));
+        return;
+    }
+    TDefForm::keyPressEvent(event);
+}
+
+} // namespace orv

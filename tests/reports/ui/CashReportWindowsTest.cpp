@@ -8,10 +8,11 @@
 #include "reports/ui/MovementReportsF.h"
 #include "reports/ui/NordaRepF.h"
 #include "reports/ui/WorkshopReportsF.h"
-#include "reports/WorkshopRows.h"
 #include "posting/ProductCost.h"
 #include "posting/StockCards.h"
 #include "store/Codecs.h"
+#include "store/ConstantsBlock.h"
+#include "workshop/Workshop.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -187,8 +188,24 @@ TEST_P(CashReportWindowsTest, MovementAndProductListWindowsShowTheirRowsInBothLa
         piece = p.Seq;
         ASSERT_TRUE(unit.commit());
     }
-    ASSERT_NE(addWorkshopRecord(m_books.db(), {0, 1, day(2026, 3, 1), piece, supplier, card, 8, 8.5, 6}), 0);
-    ASSERT_NE(addMerge(m_books.db(), 1, day(2026, 3, 1), 1, card, 2, piece), 0);
+    // A size change taking its gold from the card, and a merge, as their
+    // windows save them.
+    m_books.settings().block.setDefaultAccount(DefaultAccount::MakingWage, bank);
+    m_books.settings().block.setDefaultAccount(DefaultAccount::GoldCost, a19);
+    ASSERT_TRUE(m_books.saveSettings());
+    TSChRec size = NewWorkshopRecord(m_books, int(WorkshopOperation::ChangeSize));
+    size.ItemSeq = piece;
+    size.GoldSeq = card;
+    size.AccSeq = supplier;
+    size.BefChange = 8;
+    size.AftChange = 8.5;
+    size.Wage = 6;
+    ASSERT_TRUE(SaveWorkshopRecord(m_books, size, false)) << m_prompt.allTexts().join(u'|').toStdString();
+    TMrgeRec merge = NewMergeRecord(m_books);
+    merge.Source = card;
+    merge.SrcWeight = 2;
+    merge.Destination = piece;
+    ASSERT_TRUE(SaveMerge(m_books, merge, false)) << m_prompt.allTexts().join(u'|').toStdString();
 
     useShippedDictionary();
     for (bool ar : {false, true}) {

@@ -227,6 +227,19 @@ TEST_P(WorkshopWindowsTest, CreateGoldItemAddsPostsAndFindsThePiece)
     ASSERT_TRUE(ReadAccount(m_books, supplier, &smith));
     EXPECT_DOUBLE_EQ(smith.cbCash, -30);
 
+    // The unlock key shows "Remove" and frees "Create Entry"; Remove
+    // withdraws the piece from the workshop list and hides again.
+    EXPECT_TRUE(f.removeButton()->isHidden());
+    QTest::keyClick(&f, Qt::Key_F12, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+    EXPECT_FALSE(f.removeButton()->isHidden());
+    EXPECT_TRUE(f.createEntryCheck()->isEnabled());
+    const int entry = f.loaded().GHEntry;
+    ASSERT_TRUE(f.removePiece()) << texts();
+    EXPECT_TRUE(f.removeButton()->isHidden());
+    EXPECT_TRUE(f.loaded().OldProd);
+    EXPECT_EQ(prod(f.loaded().Seq).GHEntry, entry);
+    EXPECT_TRUE(prod(f.loaded().Seq).OldProd);
+
     m_prompt.queueChoice(Prompt::Answer::Yes);
     ASSERT_TRUE(f.postPiece()) << texts();
     EXPECT_TRUE(f.productCheck()->isChecked()) << "found among ordinary products";
