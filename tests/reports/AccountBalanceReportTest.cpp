@@ -2,6 +2,7 @@
 
 #include "posting/PostingFixture.h"
 #include "reports/NordaRep.h"
+#include "reports/ReportText.h"
 #include "store/Cursor.h"
 #include "support/CliRunner.h"
 
@@ -117,7 +118,7 @@ TEST_P(AccountBalanceReportTest, RowsShowTheLastPaymentAndInvoice)
     ASSERT_EQ(rep.lineCount(), 4) << "110101, 2102, 2103 and the totals";
     QStringList row;
     for (int f = 0; f < 7; ++f)
-        row << TNordaRep::field(rep.lines()[1], f);
+        row << reportCell(rep.lines()[1].Text, f);
     EXPECT_EQ(row, (QStringList{"2102", "Account 2102", "500.00", "01-05-2026", "100.00", "01-06-2026", "700.00"}));
     EXPECT_FALSE(rep.col(0).Visible) << "\"Account code\" unchecked";
     EXPECT_EQ(TNordaRep::field(rep.lines()[0], 3), QString()) << "the cash box never paid";
