@@ -5,6 +5,7 @@
 #include "posting/PostingRecords.h"
 #include "reports/NordaRep.h"
 #include "reports/AccountList.h"
+#include "reports/AccountBalanceReport.h"
 #include "reports/DailyReport.h"
 #include "reports/EntriesReport.h"
 #include "reports/PaymentsReport.h"
@@ -24,6 +25,9 @@ const char *const kCashReportUsage =
     "       orvanel-cli report FOLDER entries --from YYYY-MM-DD --to YYYY-MM-DD --out FILE\n"
     "       orvanel-cli report FOLDER payments --from YYYY-MM-DD --to YYYY-MM-DD [--account CODE] --out FILE\n"
     "       orvanel-cli report FOLDER accounts [--account CODE] --out FILE\n"
+    "       orvanel-cli report FOLDER account-balances [--account CODE] [--side both|debit|credit]\n"
+    "         [--paid-before D] [--bought-before D] [--payment-less X] [--payment-more X]\n"
+    "         [--invoice-less X] [--invoice-more X] --out FILE\n"
     "       orvanel-cli report FOLDER product-movement [--code CODE] [--from D --to D] [--account CODE] --out FILE\n"
     "       orvanel-cli report FOLDER gold-movement|item-movement --code CODE [--from D --to D] [--account CODE]\n"
     "         --out FILE\n"
@@ -129,6 +133,43 @@ int accounts(Books &books, const QHash<QString, QString> &values, TNordaRep *rep
     return -1;
 }
 
+int accountBalances(Books &books, const QHash<QString, QString> &values, TNordaRep *rep)
+{
+    AccountBalanceCriteria c;
+    AccountBalanceDefaults(books, &c);
+    if (const int code = reportAccountOption(books, values, &c.account); code >= 0)
+        return code;
+    if (values.contains(QStringLiteral("--side"))) {
+        static const QStringList sides = {QStringLiteral("both"), QStringLiteral("debit"), QStringLiteral("credit")};
+        const int i = int(sides.indexOf(values[QStringLiteral("--side")]));
+        if (i < 0)
+            return usage(QStringLiteral("--side is one of both|debit|credit"));
+        c.side = BalanceSide(i);
+    }
+    int code = reportDateOption(values, QStringLiteral("--paid-before"), &c.lastPaymentBefore);
+    if (code < 0)
+        code = reportDateOption(values, QStringLiteral("--bought-before"), &c.lastInvoiceBefore);
+    if (code >= 0)
+        return code;
+    const std::pair<const char *, double *> amounts[] = {{"--payment-less", &c.payment.lessThan},
+                                                         {"--payment-more", &c.payment.moreThan},
+                                                         {"--invoice-less", &c.invoice.lessThan},
+                                                         {"--invoice-more", &c.invoice.moreThan}};
+    for (const auto &[name, out] : amounts) {
+        if (!values.contains(QLatin1String(name)))
+            continue;
+        bool ok = false;
+        *out = values[QLatin1String(name)].toDouble(&ok);
+        if (!ok)
+            return usage(QStringLiteral("%1 is a number").arg(QLatin1String(name)));
+    }
+    if (const QString refusal = AccountBalanceRefusal(books, c); !refusal.isEmpty())
+        return fail(refusal);
+    DeclareAccountBalances(books, c, rep);
+    FillAccountBalances(books, c, rep);
+    return -1;
+}
+
 using CashReport = NamedReport;
 
 const QVector<CashReport> &cashReports()
@@ -139,6 +180,11 @@ const QVector<CashReport> &cashReports()
         {"entries", {QStringLiteral("--from"), QStringLiteral("--to")}, entries},
         {"payments", {QStringLiteral("--from"), QStringLiteral("--to"), QStringLiteral("--account")}, payments},
         {"accounts", {QStringLiteral("--account")}, accounts},
+        {"account-balances",
+         {QStringLiteral("--account"), QStringLiteral("--side"), QStringLiteral("--paid-before"),
+          QStringLiteral("--bought-before"), QStringLiteral("--payment-less"), QStringLiteral("--payment-more"),
+          QStringLiteral("--invoice-less"), QStringLiteral("--invoice-more")},
+         accountBalances},
     };
     return reports;
 }

@@ -230,8 +230,8 @@ int productSales(Books &books, const Given &g, TNordaRep *rep)
     }
     if (code >= 0)
         return code;
-    if (c.end < c.begin)
-        return fail(books.tr(QStringLiteral("The end date is before the begin date.")));
+    if (const QString refusal = ProductSalesRefusal(books, c); !refusal.isEmpty())
+        return fail(refusal);
     DeclareProductSales(books, c, rep);
     FillProductSales(books, c, rep);
     return -1;
@@ -278,6 +278,8 @@ int goldSales(Books &books, const Given &g, TNordaRep *rep)
     if (code >= 0)
         return code;
     c.bySupplier = g.has("--by-supplier");
+    if (const QString refusal = GoldSalesRefusal(books, c); !refusal.isEmpty())
+        return fail(refusal);
     DeclareGoldSales(books, c, rep);
     FillGoldSales(books, c, rep);
     return -1;
@@ -295,6 +297,8 @@ int customerProducts(Books &books, const Given &g, TNordaRep *rep)
     if (code >= 0)
         return code;
     c.dateCheck = g.contains("--from") || g.contains("--to");
+    if (const QString refusal = CustomerProductsRefusal(books, c); !refusal.isEmpty())
+        return fail(refusal);
     DeclareCustomerProducts(books, c, rep);
     FillCustomerProducts(books, c, rep);
     return -1;
@@ -309,6 +313,8 @@ int goldBuy(Books &books, const Given &g, TNordaRep *rep)
         code = date(g, "--to", &c.end);
     if (code >= 0)
         return code;
+    if (const QString refusal = GoldBuyRefusal(books, c); !refusal.isEmpty())
+        return fail(refusal);
     DeclareGoldBuy(books, c, rep);
     FillGoldBuy(books, c, rep);
     return -1;

@@ -21,6 +21,11 @@ void ProductSalesDefaults(Books &books, ProductSalesCriteria *c)
     RefreshBooksDates(books, &c->begin, &c->end);
 }
 
+QString ProductSalesRefusal(Books &books, const ProductSalesCriteria &c)
+{
+    return reportRangeRefusal(books, true, c.begin, c.end, 0, 0);
+}
+
 void DeclareProductSales(Books &books, const ProductSalesCriteria &c, TNordaRep *rep)
 {
     rep->setColCount(14);

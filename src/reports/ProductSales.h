@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QString>
 
 namespace orv {
 
@@ -19,6 +20,8 @@ struct ProductSalesCriteria {
 };
 
 void ProductSalesDefaults(Books &books, ProductSalesCriteria *c);
+// The refusal of a period that ends before it begins; empty when sound.
+QString ProductSalesRefusal(Books &books, const ProductSalesCriteria &c);
 void DeclareProductSales(Books &books, const ProductSalesCriteria &c, TNordaRep *rep);
 
 // The sums of the closing row: sales lines add, return lines subtract; in

@@ -61,6 +61,12 @@ QStringList reportHidden(const QString &lineText)
     return lineText.mid(at + 1).split(TNordaRep::kHiddenDataSeparator);
 }
 
+QString reportCell(const QString &lineText, int f)
+{
+    const qsizetype at = lineText.indexOf(TNordaRep::kHiddenDataSeparator);
+    return (at < 0 ? lineText : lineText.left(at)).section(QLatin1Char('\t'), f, f);
+}
+
 QStringList reportCaratItems(Books &books)
 {
     const ConstantsBlock &block = books.settings().block;

@@ -25,6 +25,8 @@ QString reportRangeRefusal(Books &books, bool byDate, const QDate &begin, const 
 QString reportRow(const QStringList &cells, const QStringList &hidden = {});
 // The hidden values of a row, in order; empty when it carries none.
 QStringList reportHidden(const QString &lineText);
+// Cell f of a row (logical order), without the hidden values.
+QString reportCell(const QString &lineText, int f);
 // The carat list of the reports: factor (2 decimals), "-", name; at most
 // 101, ending at the first carat without a name.
 QStringList reportCaratItems(Books &books);

@@ -26,6 +26,11 @@ void GoldSalesDefaults(Books &books, GoldSalesCriteria *c)
     RefreshBooksDates(books, &c->begin, &c->end);
 }
 
+QString GoldSalesRefusal(Books &books, const GoldSalesCriteria &c)
+{
+    return reportRangeRefusal(books, true, c.begin, c.end, 0, 0);
+}
+
 void DeclareGoldSales(Books &books, const GoldSalesCriteria &c, TNordaRep *rep)
 {
     rep->setColCount(8);
@@ -132,6 +137,11 @@ void CustomerProductsDefaults(Books &books, CustomerProductsCriteria *c)
     RefreshBooksDates(books, &c->begin, &c->end);
 }
 
+QString CustomerProductsRefusal(Books &books, const CustomerProductsCriteria &c)
+{
+    return c.dateCheck ? reportRangeRefusal(books, true, c.begin, c.end, 0, 0) : QString();
+}
+
 void DeclareCustomerProducts(Books &books, const CustomerProductsCriteria &c, TNordaRep *rep)
 {
     rep->setColCount(11);
@@ -214,6 +224,11 @@ void GoldBuyDefaults(Books &books, GoldBuyCriteria *c)
 {
     RefreshBooksDates(books, &c->begin, &c->end);
     c->carat = books.settings().workDefCarat();
+}
+
+QString GoldBuyRefusal(Books &books, const GoldBuyCriteria &c)
+{
+    return reportRangeRefusal(books, true, c.begin, c.end, 0, 0);
 }
 
 void DeclareGoldBuy(Books &books, const GoldBuyCriteria &c, TNordaRep *rep)

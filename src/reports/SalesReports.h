@@ -16,6 +16,8 @@ struct GoldSalesCriteria {
     bool bySupplier = false; // "Kind :" "By Supplier"; else "By Type"
 };
 void GoldSalesDefaults(Books &books, GoldSalesCriteria *c);
+// The refusal of a period that ends before it begins; empty when sound.
+QString GoldSalesRefusal(Books &books, const GoldSalesCriteria &c);
 void DeclareGoldSales(Books &books, const GoldSalesCriteria &c, TNordaRep *rep);
 void FillGoldSales(Books &books, const GoldSalesCriteria &c, TNordaRep *rep);
 
@@ -34,6 +36,8 @@ struct CustomerProductsCriteria {
     QString programFolder; // where the pictures' local copies live; empty the program's own
 };
 void CustomerProductsDefaults(Books &books, CustomerProductsCriteria *c);
+// With "Date Check", the refusal of a period that ends before it begins.
+QString CustomerProductsRefusal(Books &books, const CustomerProductsCriteria &c);
 void DeclareCustomerProducts(Books &books, const CustomerProductsCriteria &c, TNordaRep *rep);
 void FillCustomerProducts(Books &books, const CustomerProductsCriteria &c, TNordaRep *rep);
 
@@ -51,6 +55,7 @@ struct GoldBuyCriteria {
     int carat = 0; // offered by the window, not used by the report
 };
 void GoldBuyDefaults(Books &books, GoldBuyCriteria *c);
+QString GoldBuyRefusal(Books &books, const GoldBuyCriteria &c);
 void DeclareGoldBuy(Books &books, const GoldBuyCriteria &c, TNordaRep *rep);
 // The net fine gold and value over the rows.
 struct GoldBuyTotals {

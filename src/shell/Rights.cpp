@@ -244,6 +244,7 @@ QVector<MainCommand> buildCommands()
         menu(M::MenuAccountingReports, accReports, Show::Right, 23),
         cmd(M::AccountStatement, M::MenuAccountingReports, "Account Statement", "Shift+F7", accReports, 19),
         cmd(M::DailyReport, M::MenuAccountingReports, "Daily Report", "", accReports, 20),
+        cmd(M::AccountBalanceReport, M::MenuAccountingReports, "Account Balance Report", "", accReports, 121),
         cmd(M::TrialBalance, M::MenuAccountingReports, "Trial Balance", "Shift+F5", accReports, 21),
         cmd(M::FinalAccounts, M::MenuAccountingReports, "Final Accounts", "Ctrl+Alt+F5", accReports, 22),
 

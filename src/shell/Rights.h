@@ -130,6 +130,7 @@ enum class MainCmd {
     // Accounting Reports
     AccountStatement,
     DailyReport,
+    AccountBalanceReport,
     TrialBalance,
     FinalAccounts,
     // Invoices

@@ -85,6 +85,7 @@ const std::pair<MainCmd, int> kCommandRights[] = {
     {MainCmd::PaymentsReport, 10},     {MainCmd::MenuAccounts, 18},       {MainCmd::AccountCard, 12},
     {MainCmd::AccountList, 16},        {MainCmd::ChartOfAccount, 17},     {MainCmd::AccountPosting, 112},
     {MainCmd::MenuAccountingReports, 23}, {MainCmd::AccountStatement, 19}, {MainCmd::DailyReport, 20},
+    {MainCmd::AccountBalanceReport, 121},
     {MainCmd::TrialBalance, 21},       {MainCmd::FinalAccounts, 22},      {MainCmd::MenuInvoices, 30},
     {MainCmd::NewInvoice, 24},         {MainCmd::PrintInvoice, 28},       {MainCmd::InvoicesList, 29},
     {MainCmd::ExportImport, 118},      {MainCmd::FixInventory, 125},      {MainCmd::MenuConstruction, 67},

@@ -37,6 +37,17 @@ void TCashReportForm::setRowActions(int menu, const QVector<QPair<QString, RowAc
     m_reportF->setLineMenu(menu, m_rowMenu);
 }
 
+void TCashReportForm::addLineAction(int menu, const QString &caption,
+                                    const std::function<void(const QString &lineText)> &act)
+{
+    m_rowMenu->addAction(t(caption), this, [this, act] {
+        const int line = m_rep.CurrentLine;
+        if (line >= 0 && line < m_rep.lineCount())
+            act(m_rep.lines()[line].Text);
+    });
+    m_reportF->setLineMenu(menu, m_rowMenu);
+}
+
 void TCashReportForm::setDoubleClick(RowAction what)
 {
     m_rep.OnDblClick = [this, what](TNordaRep &) { rowAction(what); };

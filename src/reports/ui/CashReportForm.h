@@ -1,7 +1,10 @@
 #pragma once
 
 #include "reports/NordaRep.h"
+#include "shell/Rights.h"
 #include "shell/ui/LangForm.h"
+
+#include <functional>
 
 class QBoxLayout;
 class QMenu;
@@ -30,6 +33,9 @@ public:
     void setRowActions(int menu, const QVector<QPair<QString, RowAction>> &actions);
     // What a double click on a row does.
     void setDoubleClick(RowAction what);
+    // A popup action of the rows of menu `menu` that hands `act` the
+    // selected line's text.
+    void addLineAction(int menu, const QString &caption, const std::function<void(const QString &lineText)> &act);
 
 protected:
     // The bar at the bottom of `root`.
@@ -70,5 +76,17 @@ private:
     TNordaRepF *m_reportF = nullptr;
     QMenu *m_rowMenu = nullptr;
 };
+
+// A new report window W(shell, args..., main window) shown, when the user
+// has the right; nullptr otherwise.
+template <class W, class... Args>
+W *openReportWindow(Shell &shell, int right, Args... args)
+{
+    if (!requireRight(shell.books, right))
+        return nullptr;
+    auto *f = new W(shell, args..., shell.mainWindow);
+    f->show();
+    return f;
+}
 
 } // namespace orv

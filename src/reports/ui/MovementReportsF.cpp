@@ -126,6 +126,15 @@ QComboBox *triCombo(QWidget *parent, const char *name)
 
 } // namespace stockui
 
+void openProductMovement(Shell &shell, const QString &code)
+{
+    ItemRef item;
+    int package = 0;
+    if (!code.isEmpty() &&
+        lookupItemText(shell.books, TProdEditType::petProduct, code, &item, &package) == ItemLookup::Found)
+        TProdMoveRepF::open(shell, item.Seq);
+}
+
 // ---- gold and diamond movement ---------------------------------------------
 
 TDiamMoveF::TDiamMoveF(Shell &shell, bool gold, QWidget *parent)

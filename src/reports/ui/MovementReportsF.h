@@ -96,6 +96,10 @@ private:
     ProductMovementCriteria m_running;
 };
 
+// The product movement of the finished product with this code; nothing
+// when no product has it.
+void openProductMovement(Shell &shell, const QString &code);
+
 // Lets the item editors' "Item Movement" and report rows open the movements.
 void registerMovementWindows(Shell &shell);
 

@@ -2,6 +2,7 @@
 
 #include "NordaRepF.h"
 #include "ReportCriteria.h"
+#include "SalesReportsF.h"
 #include "accounts/ui/AccEdit.h"
 #include "posting/Numbers.h"
 #include "reports/ReportText.h"
@@ -106,8 +107,10 @@ TTrialBalanceF::TTrialBalanceF(Shell &shell, QWidget *parent)
     setRowActions(kTrialBalanceMenu, {{QStringLiteral("Account Card"), raAccountCard},
                                       {QStringLiteral("Account Statement"), raStatement},
                                       {QStringLiteral("Post Account"), raPostAccount}});
-    // The customer products report is not built yet.
-    rowMenu()->addAction(t(QStringLiteral("Product List")))->setEnabled(false);
+    addLineAction(kTrialBalanceMenu, QStringLiteral("Product List"), [this](const QString &text) {
+        if (const int seq = rowData(text).account; seq > 0)
+            TCustProdRepF::open(this->shell(), seq);
+    });
     report().OnPrepare = [this](TNordaRep &r) { FillTrialBalance(books(), m_running, &r); };
     setDoubleClick(raStatement);
 

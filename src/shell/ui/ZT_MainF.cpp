@@ -37,6 +37,9 @@
 #include "invoices/ui/PrintInvoiceF.h"
 #include "reports/ui/MovementReportsF.h"
 #include "reports/ui/WorkshopReportsF.h"
+#include "reports/ui/InventoryReportsF.h"
+#include "reports/ui/SalesReportsF.h"
+#include "reports/ui/CustReportF.h"
 
 #include "workshop/ui/ChangeSizeF.h"
 #include "workshop/ui/GHOutInfoF.h"
@@ -203,6 +206,15 @@ bool TZT_MainF::isBuilt(MainCmd id)
     case MainCmd::Merge:
     case MainCmd::MakeNewProduct:
     case MainCmd::StonesOut:
+    case MainCmd::Inventory:
+    case MainCmd::GoldInventory:
+    case MainCmd::GoldList:
+    case MainCmd::ItemsList:
+    case MainCmd::ProductSales:
+    case MainCmd::ProductSalesGold:
+    case MainCmd::CustomerProducts:
+    case MainCmd::GoldBuyReport:
+    case MainCmd::AccountBalanceReport:
         return true;
     default:
         return false;
@@ -681,6 +693,33 @@ void TZT_MainF::runCommand(MainCmd id)
         return;
     case MainCmd::StonesOut:
         TStonesOutF::open(m_shell);
+        return;
+    case MainCmd::Inventory:
+        TStoresReportF::open(m_shell);
+        return;
+    case MainCmd::GoldInventory:
+        TGoldInventoryF::open(m_shell);
+        return;
+    case MainCmd::GoldList:
+        TGoldListF::open(m_shell, true);
+        return;
+    case MainCmd::ItemsList:
+        TGoldListF::open(m_shell, false);
+        return;
+    case MainCmd::ProductSales:
+        TProdSalesReportF::open(m_shell);
+        return;
+    case MainCmd::ProductSalesGold:
+        TProdGoldSalesReportF::open(m_shell);
+        return;
+    case MainCmd::CustomerProducts:
+        TCustProdRepF::open(m_shell);
+        return;
+    case MainCmd::GoldBuyReport:
+        TGoldBuyF::open(m_shell);
+        return;
+    case MainCmd::AccountBalanceReport:
+        TCustReportF::open(m_shell);
         return;
     case MainCmd::About: {
         TAboutF about(m_shell, this);
