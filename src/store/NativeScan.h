@@ -92,8 +92,11 @@ struct ScanQuery {
 // Streams the rows of a query through the database's own library, as
 // scanNumbers does, without a variant per value; each text is made only
 // when the row asks for it. On PostgreSQL the rows come one at a time with
-// binary values. row(values) must not use the connection; false stops the
-// scan (then the result is false with *error empty).
+// binary values, after what the query layer left unread of its last
+// statement is dropped (as any statement on the connection drops it).
+// row(values) must not use the connection; false stops the scan (then the
+// result is false with *error empty; on PostgreSQL the rest of the rows
+// are still read and dropped, so the connection is ready afterwards).
 bool scanRows(Database &db, const ScanQuery &query, const std::function<bool(const ScanRow &row)> &row,
               QString *error);
 
