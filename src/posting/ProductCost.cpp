@@ -5,7 +5,10 @@
 #include "StockCards.h"
 #include "StockCursors.h"
 #include "store/Prompt.h"
+#include "store/RecordBinding.h"
+#include "store/NativeScan.h"
 
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -15,13 +18,69 @@ namespace {
 
 const QString kSeq = QStringLiteral("Seq");
 
+// What pricing a product looks up: today's rates, stone cards and item
+// costs. Read as asked for one product; read ahead for a stream of
+// products, whose rows come while no other query may run.
+class PriceLookups {
+public:
+    explicit PriceLookups(Books &books)
+        : m_books(books)
+    {
+    }
+
+    // Today's rates, and the cards and costs of these stone items.
+    void readAhead(const QSet<int> &stoneItems)
+    {
+        m_rates = books().settings().RatesAtDate(books().db(), books().today());
+        m_ratesAhead = true;
+        const ConstantsBlock &block = books().settings().block;
+        const bool fromCard = block.option(OptionFlag::ReadDiamondCostFromCard);
+        const bool realCost = block.option(OptionFlag::RealCostForDiamondsInProducts);
+        for (int seq : stoneItems) {
+            if (seq == 0)
+                continue;
+            if (fromCard)
+                cardPrice(seq);
+            if (realCost)
+                itemCost(seq);
+        }
+    }
+
+    double rateToday(int cur)
+    {
+        return m_ratesAhead ? m_rates.rate(cur) : RateAtDate(m_books, cur, m_books.today());
+    }
+    // The card's Price; 0 when the card cannot be read.
+    double cardPrice(int seq)
+    {
+        auto it = m_cardPrices.constFind(seq);
+        if (it != m_cardPrices.cend())
+            return *it;
+        TDiamondRec card;
+        return *m_cardPrices.insert(seq, ReadDiamond(m_books, seq, &card) ? card.Price : 0);
+    }
+    double itemCost(int seq)
+    {
+        auto it = m_itemCosts.constFind(seq);
+        if (it != m_itemCosts.cend())
+            return *it;
+        return *m_itemCosts.insert(seq, ItemCostAt(m_books, seq, m_books.today()));
+    }
+    Books &books() { return m_books; }
+
+private:
+    Books &m_books;
+    bool m_ratesAhead = false;
+    Settings::DayRates m_rates;
+    QHash<int, double> m_cardPrices, m_itemCosts;
+};
+
 // A value in currency `from` converted into `to` at today's rates.
-double convertToday(Books &books, double value, int from, int to)
+double convertToday(PriceLookups &look, double value, int from, int to)
 {
     if (from == to)
         return value;
-    const QDate today = books.today();
-    return SafeDivide(RateAtDate(books, to, today), RateAtDate(books, from, today) * value);
+    return SafeDivide(look.rateToday(to), look.rateToday(from) * value);
 }
 
 // The gold value of a gold product: with "Gold Loss for Gold Items" the loss
@@ -32,20 +91,20 @@ double goldProductValue(const Books &books, const TProdRec &p)
     return books.settings().block.goldLossForGoldItems() ? g * p.GHGoldLess : g;
 }
 
-void priceStones(Books &books, TProdRec &p)
+void priceStones(PriceLookups &look, TProdRec &p)
 {
-    const ConstantsBlock &block = books.settings().block;
+    const ConstantsBlock &block = look.books().settings().block;
     const bool fromCard = block.option(OptionFlag::ReadDiamondCostFromCard);
     const bool realCost = block.option(OptionFlag::RealCostForDiamondsInProducts);
     double total = 0;
     for (TProdDmdRec &s : p.Stones) {
         if (fromCard && s.DiamSeq != 0) {
-            TDiamondRec card;
-            if (ReadDiamond(books, s.DiamSeq, &card) && card.Price != 0)
-                s.Price = s.Cost = card.Price;
+            const double price = look.cardPrice(s.DiamSeq);
+            if (price != 0)
+                s.Price = s.Cost = price;
         }
         if (realCost && s.DiamSeq != 0) {
-            const double c = ItemCostAt(books, s.DiamSeq, books.today());
+            const double c = look.itemCost(s.DiamSeq);
             if (c != 0)
                 s.Price = s.Cost = c;
         }
@@ -54,14 +113,31 @@ void priceStones(Books &books, TProdRec &p)
     p.DiamTotal = total;
 }
 
-void computeProduct(Books &books, TProdRec &p)
+// The stored fields computeProduct reads, besides the stones.
+const QStringList &pricedFields()
 {
+    static const QStringList names = {
+        QStringLiteral("Seq"),        QStringLiteral("Kind"),      QStringLiteral("Carat"),
+        QStringLiteral("Sold"),       QStringLiteral("UndCons"),   QStringLiteral("Weight"),
+        QStringLiteral("GHOldWeight"), QStringLiteral("GHGoldLess"), QStringLiteral("Settings"),
+        QStringLiteral("Handcraft"),  QStringLiteral("Polish"),    QStringLiteral("Others"),
+        QStringLiteral("Tax"),        QStringLiteral("DiamTotal"), QStringLiteral("CostCur"),
+        QStringLiteral("GoldLoss2"),  QStringLiteral("Price"),     QStringLiteral("GoldPrice2"),
+        QStringLiteral("CostType"),   QStringLiteral("Weight2"),   QStringLiteral("SetGemsRate"),
+        QStringLiteral("GHRate"),     QStringLiteral("Cost"),      QStringLiteral("PriceType"),
+        QStringLiteral("Retail"),     QStringLiteral("WageSale"),  QStringLiteral("InvQty")};
+    return names;
+}
+
+void computeProduct(PriceLookups &look, TProdRec &p)
+{
+    Books &books = look.books();
     const Settings &st = books.settings();
     const ConstantsBlock &block = st.block;
     const QDate today = books.today();
 
     if (p.inStock())
-        priceStones(books, p);
+        priceStones(look, p);
 
     // Gold weight. Watches, templates and products keep their gold weight in
     // Weight, which SaveProduct writes back, so reading and saving an
@@ -69,7 +145,7 @@ void computeProduct(Books &books, TProdRec &p)
     p.GoldWeight = ProductGoldWeight(books, p);
     p.ExtrasTotal = p.Settings + p.Handcraft + p.Polish + p.Others + p.Tax;
     if (!p.isKind(TProdKind::pkGold))
-        p.ExtrasTotal += convertToday(books, p.DiamTotal, st.DiamCur, st.ProdCostCur);
+        p.ExtrasTotal += convertToday(look, p.DiamTotal, st.DiamCur, st.ProdCostCur);
 
     if (p.CostCur < 0)
         p.CostCur = 0;
@@ -81,7 +157,7 @@ void computeProduct(Books &books, TProdRec &p)
         p.Price = GoldPriceAt(books, 2, p.Carat, today);
         const int goldCur = block.goldCurrency();
         if (p.CostCur != goldCur)
-            p.Price *= SafeDivide(RateAtDate(books, p.CostCur, today), RateAtDate(books, goldCur, today));
+            p.Price *= SafeDivide(look.rateToday(p.CostCur), look.rateToday(goldCur));
         p.GoldPrice2 = p.Price + block.chainPrice();
     }
 
@@ -89,7 +165,7 @@ void computeProduct(Books &books, TProdRec &p)
         p.GHGoldLess = st.GoldLoss;
     p.DiamRate = block.currencyRate(st.DiamCur);
 
-    const double stones = convertToday(books, p.DiamTotal, st.DiamCur, p.CostCur);
+    const double stones = convertToday(look, p.DiamTotal, st.DiamCur, p.CostCur);
     if (p.CostType != int(CostRule::Fixed)) {
         if (p.isKind(TProdKind::pkDiamond) || p.isKind(TProdKind::pkWatch)) {
             double cost = p.Price * p.GoldWeight * p.GHGoldLess + p.Weight2 * p.GoldLoss2 * p.GoldPrice2;
@@ -151,7 +227,8 @@ bool ReadProduct(Books &books, TProdRec *rec, int seq)
         return false;
     TProdRec p = productFromCursor(c);
     p.Stones = ReadProductStones(books, seq);
-    computeProduct(books, p);
+    PriceLookups look(books);
+    computeProduct(look, p);
     *rec = p;
     return true;
 }
@@ -161,6 +238,64 @@ namespace {
 bool saveProduct(Books &books, TProdRec &rec, int seq, bool modify, bool packages, bool costed);
 
 } // namespace
+
+bool ForEachPricedProduct(Books &books, bool underConstruction, const QString &index, const QStringList &fields,
+                          const std::function<bool(const TProdRec &)> &wanted,
+                          const std::function<bool(const TProdRec &)> &f)
+{
+    Database &db = books.db();
+    QString error;
+    // Every stone line in one read, at most kMaxProductStones a product as
+    // ReadProductStones keeps them.
+    QHash<int, QVector<TProdDmdRec>> stones;
+    QSet<int> stoneItems;
+    ScanQuery sq;
+    sq.table = QStringLiteral("FilePrdDmd");
+    sq.index = QStringLiteral("LinkIdx");
+    sq.fields = {QStringLiteral("ProdSeq"), QStringLiteral("DiamSeq"), QStringLiteral("Price"),
+                 QStringLiteral("Weight"), QStringLiteral("Cost")};
+    const bool stonesRead = scanRecords<TProdDmdRec>(
+        db, bindingOf<TProdDmdRec>(), sq, TProdDmdRec(),
+        [&](const TProdDmdRec &st) {
+            QVector<TProdDmdRec> &list = stones[st.ProdSeq];
+            if (list.size() < kMaxProductStones)
+                list << st;
+            stoneItems.insert(st.DiamSeq);
+            return true;
+        },
+        &error);
+    if (!stonesRead) {
+        qWarning("Cannot read the stone lines: %s", qPrintable(error));
+        return false;
+    }
+    PriceLookups look(books);
+    look.readAhead(stoneItems);
+
+    QStringList names = pricedFields();
+    for (const QString &n : fields)
+        if (!names.contains(n))
+            names << n;
+    ScanQuery pq;
+    pq.table = QStringLiteral("FilePrd");
+    pq.index = index;
+    pq.fields = names;
+    pq.where = db.quote(QStringLiteral("UndCons")) + QStringLiteral(" = ?");
+    pq.binds = {underConstruction};
+    const bool read = scanRecords<TProdRec>(
+        db, bindingOf<TProdRec>(), pq, TProdRec(),
+        [&](const TProdRec &stored) {
+            if (wanted && !wanted(stored))
+                return true;
+            TProdRec p = stored;
+            p.Stones = stones.value(p.Seq);
+            computeProduct(look, p);
+            return f(p);
+        },
+        &error);
+    if (!read && !error.isEmpty())
+        qWarning("Cannot read the products: %s", qPrintable(error));
+    return read;
+}
 
 bool SaveProduct(Books &books, TProdRec &rec, int seq, bool modify, bool packages)
 {
@@ -221,8 +356,10 @@ bool saveProduct(Books &books, TProdRec &rec, int seq, bool modify, bool package
         rec.Weight = rec.GoldWeight;
     }
     // Worked out from the normalised weights, as a read of the stored row.
-    if (costed)
-        computeProduct(books, rec);
+    if (costed) {
+        PriceLookups look(books);
+        computeProduct(look, rec);
+    }
     // A change of the workshop quantity moves the stock quantity with it.
     rec.InvQty = rec.InvQty + rec.GHQty - oldGHQty;
     if (!rec.GHCrEntry)
@@ -544,42 +681,34 @@ TStockValues StockValuation(Books &books, const QDate &date, double goldPrice, d
         }
     }
 
-    Cursor prods(db, QStringLiteral("FilePrd"), QStringLiteral("KindIdx1"));
-    if (prods.open()) {
-        for (bool on = prods.setRange({true}, {true}); on; on = prods.next()) {
-            TProdRec p;
-            if (!ReadProduct(books, &p, prods.asInt(kSeq))) {
-                books.prompt().error(books.tr(QStringLiteral("Error in read record.")));
-                continue;
-            }
-            v.WorkGoldWeight += CaratFactor(books, p.Carat) * p.GoldWeight * p.GHGoldLess / factor;
-            if (p.CostCur != st.ProdCostCur)
-                books.prompt().warning(books.tr(QStringLiteral("Check")));
-            v.WorkWages += p.Handcraft + p.Settings + p.Polish + p.Others;
-            double stones = 0;
-            for (const TProdDmdRec &s : p.Stones)
-                stones += s.Price * s.Weight;
-            v.WorkStonesValue += p.InvQty * stones;
-        }
-        for (bool on = prods.setRange({false}, {false}); on; on = prods.next()) {
-            if (prods.asInt(QStringLiteral("InvQty")) == 0)
-                continue;
-            TProdRec p;
-            if (!ReadProduct(books, &p, prods.asInt(kSeq))) {
-                books.prompt().error(books.tr(QStringLiteral("Error in read record.")));
-                continue;
-            }
+    // The products in two streamed reads in KindIdx1 order, their rates read
+    // before; the warnings wait until the rows have come.
+    const Settings::DayRates rates = st.RatesAtDate(db, date);
+    QStringList warnings;
+    ForEachPricedProduct(books, true, QStringLiteral("KindIdx1"), {}, {}, [&](const TProdRec &p) {
+        v.WorkGoldWeight += CaratFactor(books, p.Carat) * p.GoldWeight * p.GHGoldLess / factor;
+        if (p.CostCur != st.ProdCostCur)
+            warnings << QStringLiteral("Check");
+        v.WorkWages += p.Handcraft + p.Settings + p.Polish + p.Others;
+        double stones = 0;
+        for (const TProdDmdRec &s : p.Stones)
+            stones += s.Price * s.Weight;
+        v.WorkStonesValue += p.InvQty * stones;
+        return true;
+    });
+    ForEachPricedProduct(
+        books, false, QStringLiteral("KindIdx1"), {}, [](const TProdRec &p) { return p.InvQty != 0; },
+        [&](const TProdRec &p) {
             double x = 1;
             if (p.CostCur != cur)
-                x = cur == 0 ? RateAtDate(books, p.CostCur, date)
-                             : SafeDivide(RateAtDate(books, cur, date), RateAtDate(books, p.CostCur, date));
+                x = cur == 0 ? rates.rate(p.CostCur) : SafeDivide(rates.rate(cur), rates.rate(p.CostCur));
             const double caratFactor = CaratFactor(books, p.Carat);
             if (p.isKind(TProdKind::pkGold)) {
                 v.ReadyGoldWeight += p.InvQty * caratFactor * RoundTo(wd, p.GoldWeight) / factor;
                 v.ReadyCost += p.InvQty * p.Handcraft;
             } else if (p.CostType != int(CostRule::Calculated)) {
-                if (cur != 0 && RateAtDate(books, cur, date) == 0)
-                    books.prompt().warning(books.tr(QStringLiteral("Check Currency Rate")));
+                if (cur != 0 && rates.rate(cur) == 0)
+                    warnings << QStringLiteral("Check Currency Rate");
                 v.FixedCostValue += p.InvQty * p.Cost * x;
             } else {
                 const double k = RoundTo(wd, p.GoldWeight * p.GHGoldLess) + RoundTo(wd, p.Weight2 * p.GoldLoss2);
@@ -587,9 +716,10 @@ TStockValues StockValuation(Books &books, const QDate &date, double goldPrice, d
                 v.ReadyGoldWeight += p.InvQty * k * caratFactor / factor;
                 v.ReadyCost += p.InvQty * (p.Cost - g) * x;
             }
-        }
-        prods.cancelRange();
-    }
+            return true;
+        });
+    for (const QString &w : std::as_const(warnings))
+        books.prompt().warning(books.tr(w));
 
     const int diamDecimals = CurrencyDecimals(books, st.DiamCur);
     const int costDecimals = CurrencyDecimals(books, st.ProdCostCur);

@@ -3,6 +3,9 @@
 #include "StockRecords.h"
 
 #include <QDate>
+#include <QStringList>
+
+#include <functional>
 
 namespace orv {
 
@@ -14,6 +17,16 @@ class Books;
 // DiamRate, and fills Stones. False, with the record untouched, when there
 // is no product with that Seq.
 bool ReadProduct(Books &books, TProdRec *rec, int seq);
+// Every product whose UndCons is `underConstruction`, in the order of the
+// FilePrd index `index`, priced as ReadProduct prices it, from one streamed
+// read of the products and one of their stones: only the fields pricing
+// needs and `fields` are read (the others stay as a new record has them).
+// wanted(stored) chooses the products to price and hand to f, before any
+// pricing; f returns false to stop. Neither may read the database while
+// the rows come. False when the products cannot be read or f stopped.
+bool ForEachPricedProduct(Books &books, bool underConstruction, const QString &index, const QStringList &fields,
+                          const std::function<bool(const TProdRec &)> &wanted,
+                          const std::function<bool(const TProdRec &)> &f);
 // The main gold of a product in grams, from its stored fields.
 double ProductGoldWeight(const Books &books, const TProdRec &p);
 // Stores a product (insert when modify is false, then rec.Seq is the new

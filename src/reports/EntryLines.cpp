@@ -3,6 +3,7 @@
 #include "accounts/Inquiry.h"
 #include "shell/Books.h"
 #include "store/Database.h"
+#include "store/RecordBinding.h"
 
 #include <QSqlQuery>
 
@@ -11,15 +12,35 @@ namespace orv {
 bool streamEntryLines(Books &books, const QString &where, const QVariantList &binds, const QString &orderBy,
                       const std::function<bool(const TEntryRec &)> &f, bool lookups)
 {
-    static const char *fields[] = {"EntryNum", "Date",     "Amount",    "Debit",    "Account", "Tow",
-                                   "Description", "Remarks", "Voucher", "Currency", "Rate",   "MoveEntry",
-                                   "MoveType", "MoveSeq",  "MoveCarat", "Simple",   "Seq"};
+    static const QStringList fields = {
+        QStringLiteral("EntryNum"), QStringLiteral("Date"),        QStringLiteral("Amount"),
+        QStringLiteral("Debit"),    QStringLiteral("Account"),     QStringLiteral("Tow"),
+        QStringLiteral("Description"), QStringLiteral("Remarks"),  QStringLiteral("Voucher"),
+        QStringLiteral("Currency"), QStringLiteral("Rate"),        QStringLiteral("MoveEntry"),
+        QStringLiteral("MoveType"), QStringLiteral("MoveSeq"),     QStringLiteral("MoveCarat"),
+        QStringLiteral("Simple"),   QStringLiteral("Seq")};
     Database &db = books.db();
+    if (!lookups || db.backend() == Backend::SQLite) {
+        // Streamed through the database's own library: SQLite lets other
+        // statements run between the rows.
+        ScanQuery q;
+        q.table = QStringLiteral("FileEnt");
+        q.fields = fields;
+        q.where = where;
+        q.binds = binds;
+        q.orderBy = orderBy;
+        QString error;
+        const bool read = scanRecords<TEntryRec>(db, bindingOf<TEntryRec>(), q, TEntryRec(), f, &error);
+        if (!error.isEmpty())
+            qWarning("Cannot read the entry lines: %s", qPrintable(error));
+        return read || error.isEmpty();
+    }
+    // The server carries one result at a time: the lines arrive whole, so
+    // that f may read other tables.
     QStringList cols;
-    for (const char *name : fields)
-        cols << db.quote(QLatin1String(name));
+    for (const QString &name : fields)
+        cols << db.quote(name);
     QSqlQuery q(db.sql());
-    q.setForwardOnly(!lookups || db.backend() == Backend::SQLite);
     if (!q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4")
                        .arg(cols.join(QStringLiteral(", ")), db.quote(QStringLiteral("FileEnt")), where, orderBy)))
         return false;

@@ -225,7 +225,9 @@ void fillGold(Books &books, const ItemMovementCriteria &c, TNordaRep *rep)
         }
         list.insertByDate(std::move(r));
         return true;
-    });
+    }, {QStringLiteral("Kind"), QStringLiteral("Num"), QStringLiteral("Date"), QStringLiteral("AccSeq"),
+        QStringLiteral("InvSeq"), QStringLiteral("Qty"), QStringLiteral("Weight"), QStringLiteral("Rate"),
+        QStringLiteral("TotWage"), QStringLiteral("CostWage")});
 
     if (c.move(imMerge) && c.account == 0) {
         for (const MergeMove &m : mergesFrom(books, 1, c.item, days)) {

@@ -8,6 +8,7 @@
 #include "shell/Books.h"
 #include "shell/BooksTables.h"
 #include "store/Cursor.h"
+#include "store/NativeScan.h"
 
 #include <algorithm>
 
@@ -109,7 +110,7 @@ private:
     void add(const QStringList &cells, int color = 0)
     {
         m_rep.AddLine(reportRow(cells), lkOrdinary, 0, color);
-        if (m_rep.lineCount() % 256 == 0)
+        if (!m_streaming && m_rep.lineCount() % 256 == 0)
             m_rep.flushLines();
     }
 
@@ -150,45 +151,77 @@ private:
         const Settings &st = m_books.settings();
         const QDate today = m_books.today();
         const double costRate = RateAtDate(m_books, st.ProdCostCur, today);
-        auto product = [&](int seq) {
-            TProdRec p;
-            TProdStock stock;
-            if (!ReadProduct(m_books, &p, seq) || p.UndCons || !ReadProductStock(m_books, seq, &stock))
-                return;
-            bool held = m_c.allStores ? p.InvQty != 0 : false;
-            for (int s = 0; !m_c.allStores && s < m_stores; ++s)
-                held = held || (checked(s) && stock.Qty.at(s) != 0);
-            if (!held)
-                return;
-            const double r =
-                p.CostCur == st.ProdCostCur ? 1 : SafeDivide(costRate, RateAtDate(m_books, p.CostCur, today));
+        // Rates and decimals of the cost currencies, looked up before any
+        // product streams.
+        const Settings::DayRates rates = st.RatesAtDate(m_books.db(), today);
+        const QHash<int, QString> classes = ProductClassNames(m_books);
+        auto product = [&](const TProdRec &p, const StoreArray &qty) {
+            const double r = p.CostCur == st.ProdCostCur ? 1 : SafeDivide(costRate, rates.rate(p.CostCur));
             const int d = CurrencyDecimals(m_books, p.CostCur);
-            const double balance = inStores(p.InvQty, stock.Qty);
+            const double balance = inStores(p.InvQty, qty);
             QStringList cells = blank();
             cells[cCode] = p.Code;
             cells[cDescription] = p.Name;
             cells[cBarCode] = p.BarCode;
-            cells[cType] = ProductClassName(m_books, p.Type);
+            cells[cType] = p.Type != 0 ? classes.value(p.Type) : QString();
             cells[cReference] = p.Ref;
             cells[cCost] = reportMoney(p.Cost * r, d);
             cells[cWhole] = reportMoney(p.WholePrice * r, d);
             cells[cRetail] = reportMoney(p.Retail * r, d);
             cells[cBalance] = reportMoney(balance, m_wd);
             cells[cTotal] = reportMoney(p.Cost * r * balance, d);
-            storeCells(cells, stock.Qty, 0);
+            storeCells(cells, qty, 0);
             add(cells, 2);
             m_t.quantity += p.InvQty;
             m_t.value += p.InvQty * p.Cost * r;
         };
+        auto held = [&](const TProdRec &p, const StoreArray &qty) {
+            if (m_c.allStores)
+                return p.InvQty != 0;
+            for (int s = 0; s < m_stores; ++s)
+                if (checked(s) && qty.at(s) != 0)
+                    return true;
+            return false;
+        };
         if (m_c.item != 0) {
-            product(m_c.item);
+            TProdRec p;
+            TProdStock stock;
+            if (ReadProduct(m_books, &p, m_c.item) && !p.UndCons && ReadProductStock(m_books, m_c.item, &stock)
+                && held(p, stock.Qty))
+                product(p, stock.Qty);
             return;
         }
-        Cursor prods(m_books.db(), QStringLiteral("FilePrd"), QStringLiteral("CodeIdx"));
-        if (!prods.open())
+        // The per-store quantities of the stores shown, in one read.
+        QHash<int, QByteArray> stock;
+        ScanQuery q;
+        q.table = QStringLiteral("FilePrdInv");
+        q.index = QStringLiteral("ProdIdx");
+        q.fields = {QStringLiteral("ProdSeq"), QStringLiteral("Qty")};
+        const qsizetype shown = qsizetype(m_stores) * 8;
+        QString error;
+        if (!scanRows(
+                m_books.db(), q,
+                [&](const ScanRow &row) {
+                    stock.insert(row.integer(0), row.bytes(1).left(shown));
+                    return true;
+                },
+                &error)) {
+            qWarning("Cannot read the products' stock: %s", qPrintable(error));
             return;
-        for (bool on = prods.setRange({false}, {false}); on && !m_rep.Stopped(); on = prods.next())
-            product(prods.asInt(QStringLiteral("Seq")));
+        }
+        // The rows wait in the report until the products have come: a
+        // window shown them could read the database meanwhile.
+        m_streaming = true;
+        ForEachPricedProduct(
+            m_books, false, QStringLiteral("CodeIdx"),
+            {QStringLiteral("Code"), QStringLiteral("Name"), QStringLiteral("BarCode"), QStringLiteral("Type"),
+             QStringLiteral("Ref")},
+            [&](const TProdRec &p) { return held(p, StoreArray::fromBytes(stock.value(p.Seq))); },
+            [&](const TProdRec &p) {
+                product(p, StoreArray::fromBytes(stock.value(p.Seq)));
+                return !m_rep.Stopped();
+            });
+        m_streaming = false;
     }
 
     Books &m_books;
@@ -196,6 +229,7 @@ private:
     TNordaRep &m_rep;
     int m_stores = 0;
     int m_wd = 2;
+    bool m_streaming = false;
     InventoryTotals m_t;
 };
 

@@ -4,6 +4,7 @@
 #include "shell/Books.h"
 #include "store/Codecs.h"
 #include "store/Cursor.h"
+#include "store/RecordBinding.h"
 
 namespace orv {
 
@@ -97,16 +98,22 @@ QVector<MergeMove> mergesFrom(Books &books, int kind, int source, const DayRange
 }
 
 void forEachItemLine(Books &books, int itemsType, int item, const DayRange &days,
-                     const std::function<bool(const TInvLineRec &)> &f)
+                     const std::function<bool(const TInvLineRec &)> &f, const QStringList &fields)
 {
-    Cursor c(books.db(), QStringLiteral("FileInvD"), QStringLiteral("ProdIdx"));
-    if (!c.open())
-        return;
-    for (bool on = c.setRange({itemsType, item, days.first}, {itemsType, item, days.last}); on; on = c.next()) {
-        const TInvLineRec l = invoiceLineFromCursor(c);
-        if (days.contains(l.Date) && !f(l))
-            return;
-    }
+    // One streamed query in the order of ProdIdx, only the fields asked for.
+    const RecordBinding<TInvLineRec> &binding = bindingOf<TInvLineRec>();
+    Database &db = books.db();
+    ScanQuery q;
+    q.table = QStringLiteral("FileInvD");
+    q.index = QStringLiteral("ProdIdx");
+    q.fields = fields.isEmpty() ? binding.storedNames() : fields;
+    q.where = QStringLiteral("%1 = ? AND %2 = ? AND %3 >= ? AND %3 < ?")
+                  .arg(db.quote(QStringLiteral("AType")), db.quote(QStringLiteral("ProdSeq")),
+                       db.quote(QStringLiteral("Date")));
+    q.binds = {itemsType, item, days.first, days.last};
+    QString error;
+    if (!scanRecords<TInvLineRec>(db, binding, q, TInvLineRec(), f, &error) && !error.isEmpty())
+        qWarning("Cannot read the invoice lines: %s", qPrintable(error));
 }
 
 ProductName productName(Books &books, int seq)

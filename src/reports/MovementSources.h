@@ -68,9 +68,11 @@ QVector<WorkshopMove> workshopMovesOfGold(Books &books, int gold, const DayRange
 // The merges of a kind whose source is `source`, within the days (Source1Idx).
 QVector<MergeMove> mergesFrom(Books &books, int kind, int source, const DayRange &days);
 // The invoice lines of one item (ProdIdx: items type and item) within the
-// days, in date order; stored fields only. f returns false to stop.
+// days, in date order, streamed in one query; stored fields only: `fields`
+// when named (the others stay 0), else every one. f returns false to stop
+// and must not read the database while the lines come.
 void forEachItemLine(Books &books, int itemsType, int item, const DayRange &days,
-                     const std::function<bool(const TInvLineRec &)> &f);
+                     const std::function<bool(const TInvLineRec &)> &f, const QStringList &fields = {});
 
 // A product's code and name as a movement row names it.
 struct ProductName {

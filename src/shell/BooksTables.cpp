@@ -12,6 +12,11 @@ namespace orv {
 
 namespace {
 
+QString nameField(Books &books)
+{
+    return books.arabic() ? QStringLiteral("AName") : QStringLiteral("EName");
+}
+
 QString nameBySeq(Books &books, const QString &table, int seq)
 {
     if (!books.isOpen() || seq == 0)
@@ -19,7 +24,7 @@ QString nameBySeq(Books &books, const QString &table, int seq)
     Cursor c(books.db(), table);
     if (!c.open() || !c.findKey({seq}))
         return QString();
-    return c.asString(books.arabic() ? QStringLiteral("AName") : QStringLiteral("EName"));
+    return c.asString(nameField(books));
 }
 
 } // namespace
@@ -55,6 +60,20 @@ QString ShapeName(Books &books, int seq)
 QString ProductClassName(Books &books, int seq)
 {
     return nameBySeq(books, QStringLiteral("FileProdClass"), seq);
+}
+
+QHash<int, QString> ProductClassNames(Books &books)
+{
+    QHash<int, QString> names;
+    if (!books.isOpen())
+        return names;
+    Cursor c(books.db(), QStringLiteral("FileProdClass"));
+    if (!c.open())
+        return names;
+    const QString field = nameField(books);
+    for (bool on = c.first(); on; on = c.next())
+        names.insert(c.asInt(QStringLiteral("Seq")), c.asString(field));
+    return names;
 }
 
 } // namespace orv

@@ -2,6 +2,8 @@
 
 #include "store/ConstantTables.h"
 
+#include <QHash>
+
 namespace orv {
 
 class Books;
@@ -16,5 +18,7 @@ bool SaveSettingsAndTables(Books &books, Settings &work, QVector<TableRows> &tab
 // empty when the Seq is not found.
 QString ShapeName(Books &books, int seq);
 QString ProductClassName(Books &books, int seq);
+// Every product class's name (as ProductClassName gives it) by Seq, in one read.
+QHash<int, QString> ProductClassNames(Books &books);
 
 } // namespace orv

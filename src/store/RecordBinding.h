@@ -7,6 +7,7 @@
 
 #include "Codecs.h"
 #include "Cursor.h"
+#include "NativeScan.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -79,6 +80,15 @@ public:
         return out;
     }
     int indexOf(const QString &name) const { return int(m_names.indexOf(name)); }
+    // Every stored field, the read-only ones too.
+    QStringList storedNames() const
+    {
+        QStringList out;
+        for (const Field &f : m_fields)
+            if (f.stored())
+                out << QLatin1String(f.name);
+        return out;
+    }
 
     // Every stored field of the current row into `r`; members not bound keep
     // their value.
@@ -97,6 +107,48 @@ public:
         R r;
         read(c, r);
         return r;
+    }
+
+    // The stored fields named, as a scanRows query reads them into this
+    // record: their places in the binding; false when a name is not bound
+    // here or its member is a custom one.
+    bool scanPlaces(const QStringList &names, QVector<int> *places) const
+    {
+        places->clear();
+        for (const QString &name : names) {
+            const int i = indexOf(name);
+            if (i < 0 || !m_fields[size_t(i)].stored())
+                return false;
+            const auto &m = m_fields[size_t(i)].member;
+            if (std::holds_alternative<CustomMember<R>>(m))
+                return false;
+            *places << i;
+        }
+        return true;
+    }
+    // A scanned row into `r`: column i into the field at places[i], as the
+    // cursor's read would set it; members not named keep their value.
+    void read(const ScanRow &row, const QVector<int> &places, R &r) const
+    {
+        for (int col = 0; col < places.size(); ++col) {
+            std::visit(
+                [&](const auto &m) {
+                    using M = std::decay_t<decltype(m)>;
+                    if constexpr (std::is_same_v<M, int R::*>)
+                        r.*m = row.integer(col);
+                    else if constexpr (std::is_same_v<M, double R::*>)
+                        r.*m = row.number(col);
+                    else if constexpr (std::is_same_v<M, bool R::*>)
+                        r.*m = row.boolean(col);
+                    else if constexpr (std::is_same_v<M, QString R::*>)
+                        r.*m = row.text(col);
+                    else if constexpr (std::is_same_v<M, QByteArray R::*>)
+                        r.*m = row.bytes(col);
+                    else if constexpr (std::is_same_v<M, StoreArray R::*>)
+                        r.*m = StoreArray::fromBytes(row.bytes(col));
+                },
+                m_fields[size_t(places[col])].member);
+        }
     }
 
     // The fields of `groups` into the cursor's edit buffer; false at the
@@ -236,5 +288,28 @@ private:
 // its own.
 template <typename R>
 const RecordBinding<R> &bindingOf();
+
+// The rows of a scanRows query as records: the query's fields are names of
+// the binding; f gets each row in a copy of `base` with those fields set.
+template <typename R>
+bool scanRecords(Database &db, const RecordBinding<R> &binding, const ScanQuery &query, const R &base,
+                 const std::function<bool(const R &)> &f, QString *error = nullptr)
+{
+    QVector<int> places;
+    if (!binding.scanPlaces(query.fields, &places)) {
+        if (error)
+            *error = QStringLiteral("Fields of %1 that a scan cannot read: %2")
+                         .arg(binding.table(), query.fields.join(QStringLiteral(", ")));
+        return false;
+    }
+    R r = base;
+    return scanRows(
+        db, query,
+        [&](const ScanRow &row) {
+            binding.read(row, places, r);
+            return f(r);
+        },
+        error);
+}
 
 } // namespace orv

@@ -2,6 +2,7 @@
 
 #include "Codecs.h"
 #include "Cursor.h"
+#include "NativeScan.h"
 #include "Prompt.h"
 #include "UnitOfWork.h"
 
@@ -19,6 +20,13 @@ const QString kFileGoldMv = QStringLiteral("FileGoldMv");
 const QString kFileSecurity = QStringLiteral("FileSecurity");
 
 double days(const QDate &d) { return toDateTimeDouble(d); }
+
+// A currency's rate where no movement gives one on the day.
+double currentRateOrOne(const ConstantsBlock &block, int cur)
+{
+    const double rate = std::fabs(block.currencyRate(cur));
+    return rate != 0.0 ? rate : 1.0;
+}
 
 // A number typed by the user: C notation, or the system's.
 bool parseNumber(const QString &text, double *out)
@@ -351,8 +359,39 @@ double Settings::RateAtDate(Database &db, int cur, const QDate &date) const
         if (price != 0.0)
             return price;
     }
-    const double rate = std::fabs(block.currencyRate(cur));
-    return rate != 0.0 ? rate : 1.0;
+    return currentRateOrOne(block, cur);
+}
+
+Settings::DayRates Settings::RatesAtDate(Database &db, const QDate &date) const
+{
+    DayRates r;
+    r.m_settings = this;
+    ScanQuery q;
+    q.table = kFileCurMv;
+    q.index = QStringLiteral("CurIdx");
+    q.fields = {QStringLiteral("CurIdx"), QStringLiteral("Price")};
+    q.where = db.quote(QStringLiteral("Date")) + QStringLiteral(" = ?");
+    q.binds = {days(date)};
+    QString error;
+    r.m_read = scanRows(
+        db, q,
+        [&](const ScanRow &row) {
+            // The key is unique: one price per currency and day.
+            r.m_prices.insert(row.integer(0), row.number(1));
+            return true;
+        },
+        &error);
+    if (!r.m_read)
+        qWarning("Cannot read the rates: %s", qPrintable(error));
+    return r;
+}
+
+double Settings::DayRates::rate(int cur) const
+{
+    if (!m_read)
+        return 0.0;
+    const double price = m_prices.value(cur);
+    return price != 0.0 ? price : currentRateOrOne(m_settings->block, cur);
 }
 
 double Settings::GoldPriceAt(Database &db, int kind, int carat, const QDate &date, const QDate &today) const

@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QJsonObject>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -120,6 +121,18 @@ public:
     // FileCurMv's Price for exactly (cur, date) when not 0; else the
     // absolute current rate; else 1. 0 when FileCurMv cannot be read.
     double RateAtDate(Database &db, int cur, const QDate &date) const;
+    // RateAtDate of every currency on one day, from one read of FileCurMv.
+    class DayRates {
+    public:
+        double rate(int cur) const;
+
+    private:
+        friend class Settings;
+        const Settings *m_settings = nullptr;
+        bool m_read = false;
+        QHash<int, double> m_prices;
+    };
+    DayRates RatesAtDate(Database &db, const QDate &date) const;
     // kind 1: start price; 0 and 2: sale price. Kind 2 on a day other than
     // today takes that day's FileGoldMv price, converted to this carat
     // through the factors and rounded to a whole number (halves to even).

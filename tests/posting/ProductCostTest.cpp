@@ -1,6 +1,8 @@
 #include "StockFixture.h"
 #include "posting/StockCursors.h"
 
+#include <tuple>
+
 namespace orv::test {
 namespace {
 
@@ -530,6 +532,91 @@ TEST_P(ProductCostTest, StoneLinesOfAPieceInStockTakeTheirCardPriceOrAverageCost
     save(sold);
     storeLine(int(InvoiceKind::Purchase), 1, d, kDay2, 20, 300);
     EXPECT_DOUBLE_EQ(read(seq).DiamTotal, 75);
+}
+
+// The streamed pricing of many products gives each one exactly what
+// ReadProduct gives it, in the index's order: kinds, cost rules, a sold
+// piece, another cost currency with a rate of the day, stones with and
+// without their cards, pieces under construction, with either option.
+TEST_P(ProductCostTest, StreamedPricingEqualsReadProductForEveryPiece)
+{
+    const int d = item(10, 100, 80);
+    storeLine(int(InvoiceKind::Purchase), 1, d, kDay1, 10, 200);
+    books().settings().block.setCurrencyRate(1, 3.75);
+    saveSettings();
+    {
+        Cursor rate(books().db(), QStringLiteral("FileCurMv"));
+        ASSERT_TRUE(rate.open() && rate.insert());
+        rate.setValue(QStringLiteral("CurIdx"), 1);
+        rate.setValue(QStringLiteral("Date"), toDateTimeDouble(books().today()));
+        rate.setValue(QStringLiteral("Price"), 3.6);
+        ASSERT_TRUE(rate.post()) << rate.lastError().toStdString();
+    }
+    QVector<int> seqs;
+    const TProdKind kinds[] = {TProdKind::pkGold, TProdKind::pkDiamond, TProdKind::pkWatch};
+    for (int i = 0; i < 12; ++i) {
+        TProdRec p = productRec(QStringLiteral("%1P%2").arg(i % 2 ? QStringLiteral("a") : QStringLiteral("B")).arg(i),
+                                kinds[i % 3]);
+        p.GoldWeight = 1.5 + i;
+        p.GHGoldLess = 1 + 0.01 * i;
+        p.Handcraft = 10 * i;
+        p.Settings = 3.5;
+        p.Others = i % 4;
+        p.Weight2 = i % 5 == 0 ? 0.75 : 0;
+        p.CostCur = i % 4 == 3 ? 1 : 0;
+        p.CostType = i % 6 == 5 ? int(CostRule::Fixed) : int(CostRule::Calculated);
+        p.Cost = 123.45 * i;
+        p.PriceType = i % 2 ? int(CostRule::Calculated) : int(CostRule::Fixed);
+        p.Retail = 77;
+        p.Sold = i % 7 != 6;
+        p.UndCons = i % 5 == 4;
+        p.InvQty = i % 3;
+        const int seq = save(p);
+        seqs << seq;
+        for (int s = 0; s < i % 3; ++s)
+            stone(seq, 100 + s, 0.25 * (s + 1), s == 0 ? d : 0);
+    }
+    for (int options = 0; options < 3; ++options) {
+        books().settings().block.setOption(OptionFlag::ReadDiamondCostFromCard, options >= 1);
+        books().settings().block.setOption(OptionFlag::RealCostForDiamondsInProducts, options >= 2);
+        saveSettings();
+        for (bool underConstruction : {false, true}) {
+            QVector<int> order;
+            Cursor c(books().db(), QStringLiteral("FilePrd"), QStringLiteral("CodeIdx"));
+            ASSERT_TRUE(c.open());
+            for (bool on = c.setRange({underConstruction}, {underConstruction}); on; on = c.next())
+                order << c.asInt(QStringLiteral("Seq"));
+            QVector<TProdRec> streamed;
+            EXPECT_TRUE(ForEachPricedProduct(
+                books(), underConstruction, QStringLiteral("CodeIdx"), {QStringLiteral("Code")},
+                [](const TProdRec &p) { return p.Seq != 0; },
+                [&](const TProdRec &p) {
+                    streamed << p;
+                    return true;
+                }));
+            QVector<int> streamedOrder;
+            for (const TProdRec &p : std::as_const(streamed)) {
+                streamedOrder << p.Seq;
+                const TProdRec r = read(p.Seq);
+                EXPECT_EQ(p.Code, r.Code);
+                for (const auto &[name, a, b] :
+                     {std::tuple{"GoldWeight", p.GoldWeight, r.GoldWeight},
+                      std::tuple{"ExtrasTotal", p.ExtrasTotal, r.ExtrasTotal}, std::tuple{"Cost", p.Cost, r.Cost},
+                      std::tuple{"WholePrice", p.WholePrice, r.WholePrice},
+                      std::tuple{"Retail", p.Retail, r.Retail}, std::tuple{"Price", p.Price, r.Price},
+                      std::tuple{"GoldPrice2", p.GoldPrice2, r.GoldPrice2},
+                      std::tuple{"DiamTotal", p.DiamTotal, r.DiamTotal},
+                      std::tuple{"DiamRate", p.DiamRate, r.DiamRate},
+                      std::tuple{"WageSale", p.WageSale, r.WageSale}})
+                    EXPECT_EQ(a, b) << name << " of " << p.Code.toStdString() << " with options " << options;
+                EXPECT_EQ(p.Stones.size(), r.Stones.size());
+                for (int s = 0; s < p.Stones.size() && s < r.Stones.size(); ++s)
+                    EXPECT_EQ(p.Stones[s].Price, r.Stones[s].Price) << p.Code.toStdString();
+            }
+            EXPECT_EQ(streamedOrder, order);
+        }
+    }
+    EXPECT_TRUE(m_prompt.allTexts().isEmpty()) << allTexts();
 }
 
 TEST_P(ProductCostTest, AnItemWeightChangeRefreshesItsCurrentCost)
