@@ -101,26 +101,27 @@ bool auditActionFromName(const QString &name, AuditAction *out)
 }
 
 // Each part is preceded by its length, so no text can pass for two.
+void AuditRowHasher::add(QByteArrayView utf8)
+{
+    m_data += QByteArray::number(utf8.size());
+    m_data += ':';
+    m_data += utf8;
+}
+
+QByteArray AuditRowHasher::hex()
+{
+    const QByteArray h = QCryptographicHash::hash(m_data, QCryptographicHash::Sha256).toHex();
+    m_data.clear();
+    return h;
+}
+
 QString auditRowHash(const AuditRow &r)
 {
-    QByteArray data;
-    data.reserve(256 + r.summary.size());
-    auto add = [&data](const QString &s) {
-        const QByteArray u = s.toUtf8();
-        data += QByteArray::number(u.size());
-        data += ':';
-        data += u;
-    };
-    add(QString::number(r.seq));
-    add(r.time);
-    add(r.station);
-    add(r.user);
-    add(QString::number(r.action));
-    add(r.kind);
-    add(r.number);
-    add(r.summary);
-    add(r.prevHash);
-    return QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex());
+    AuditRowHasher h;
+    for (const QString &s : {QString::number(r.seq), r.time, r.station, r.user, QString::number(r.action), r.kind,
+                             r.number, r.summary, r.prevHash})
+        h.add(s.toUtf8());
+    return QString::fromLatin1(h.hex());
 }
 
 // ---- summaries ----------------------------------------------------------------------

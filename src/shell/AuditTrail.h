@@ -71,6 +71,16 @@ struct AuditRow {
 
 // SHA-256 (hex) over the row's content and its PrevHash: what Hash must hold.
 QString auditRowHash(const AuditRow &row);
+// The same hash fed field by field as UTF-8 (Seq, Time, Station, UserName,
+// Action, Kind, Number, Summary, PrevHash), for readers that hold bytes.
+class AuditRowHasher {
+public:
+    void add(QByteArrayView utf8);
+    QByteArray hex();
+
+private:
+    QByteArray m_data;
+};
 
 // Short, deterministic texts for a summary: "Name old -> new; ..." for a
 // modify, "Name value, ..." for a save or delete.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/AuditTrailRows.h"
 #include "invoices/Invoice.h"
 #include "posting/Numbers.h"
 #include "posting/PostingFixture.h"
@@ -167,7 +168,7 @@ protected:
         TableDump out;
         for (const QString &table : books().db().tables()) {
             // The audit trail keeps every change for good.
-            if (table == QLatin1String(DataFolder::kAuditTable))
+            if (isAuditTrailTable(table))
                 continue;
             TableDef def;
             if (!books().db().dictionary(table, &def) || def.indexes.isEmpty())
@@ -182,6 +183,8 @@ protected:
                         skip << def.fieldIndex(f);
             auto &rows = out[table];
             for (bool on = c.first(); on; on = c.next()) {
+                if (isAuditTrailRow(table, c))
+                    continue;
                 QVector<QVariant> row = c.currentRow();
                 for (int f : skip)
                     row[f] = QVariant();

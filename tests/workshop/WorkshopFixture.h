@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/AuditTrailRows.h"
 #include "invoices/InvoiceFixture.h"
 #include "posting/StockCards.h"
 #include "workshop/Workshop.h"
@@ -82,7 +83,7 @@ protected:
     {
         TableDump out;
         for (const QString &table : books().db().tables()) {
-            if (table == QLatin1String(DataFolder::kAuditTable))
+            if (isAuditTrailTable(table))
                 continue;
             TableDef def;
             if (!books().db().dictionary(table, &def) || def.indexes.isEmpty())
@@ -94,6 +95,8 @@ protected:
             const int seq = table == QLatin1String("FileEnt") ? def.fieldIndex(QStringLiteral("Seq")) : -1;
             auto &rows = out[table];
             for (bool on = c.first(); on; on = c.next()) {
+                if (isAuditTrailRow(table, c))
+                    continue;
                 QVector<QVariant> row = c.currentRow();
                 if (seq >= 0)
                     row[seq] = QVariant();
