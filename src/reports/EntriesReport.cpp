@@ -8,6 +8,9 @@
 #include "shell/Books.h"
 #include "store/Codecs.h"
 #include "store/Database.h"
+#include "store/NativeScan.h"
+
+#include <charconv>
 
 namespace orv {
 
@@ -90,7 +93,7 @@ void FillEntries(Books &books, const EntriesCriteria &c, TNordaRep *rep)
 
     // Days and rates repeat: each text is made once.
     QHash<double, QString> days, rates;
-    auto cached = [](QHash<double, QString> &cache, double v, auto make) {
+    auto cached = [](QHash<double, QString> &cache, double v, auto make) -> const QString & {
         auto it = cache.constFind(v);
         return it != cache.cend() ? *it : *cache.insert(v, make(v));
     };
@@ -105,27 +108,69 @@ void FillEntries(Books &books, const EntriesCriteria &c, TNordaRep *rep)
         if (rep->lineCount() == 50 || rep->lineCount() % 2000 == 0)
             rep->flushLines(); // the first rows show at once, then in batches
     };
-    QStringList f(cColumns);
-    streamEntryLines(books, where, binds, order, [&](const TEntryRec &l) {
-        if (rep->Stopped())
-            return false;
-        flushPending(l.EntryNum != pendingEntry);
-        const double value = l.Amount * l.Rate;
-        (l.Debit ? debit : credit) += value;
-        f[cDebit] = l.Debit ? reportMoney(value, decimals) : QString();
-        f[cCredit] = l.Debit ? QString() : reportMoney(value, decimals);
-        f[cAccount] = accounts.text(l.Account, c.accountNumber);
-        f[cDate] = cached(days, l.Date, [](double d) { return reportDay(dateFromDouble(d)); });
-        f[cDescription] = l.Description;
-        f[cRemarks] = l.Remarks;
-        f[cVoucher] = l.Voucher;
-        f[cNum] = QString::number(l.EntryNum);
-        f[cCurrency] = currencyName(l.Currency);
-        f[cRate] = cached(rates, l.Rate, [](double r) { return QString::number(r, 'f', 7); });
-        pending = reportRow(f, {QString::number(l.EntryNum), QString::number(l.Account), QString::number(l.Seq)});
-        pendingEntry = l.EntryNum;
-        return true;
-    });
+    // A million lines make a million texts: each is written in place, once,
+    // straight from the row the database hands over.
+    enum { sEntryNum, sDate, sAmount, sDebit, sAccount, sDescription, sRemarks, sVoucher, sCurrency, sRate, sSeq };
+    ScanQuery q;
+    q.table = QStringLiteral("FileEnt");
+    q.fields = {QStringLiteral("EntryNum"), QStringLiteral("Date"),    QStringLiteral("Amount"),
+                QStringLiteral("Debit"),    QStringLiteral("Account"), QStringLiteral("Description"),
+                QStringLiteral("Remarks"),  QStringLiteral("Voucher"), QStringLiteral("Currency"),
+                QStringLiteral("Rate"),     QStringLiteral("Seq")};
+    q.where = where;
+    q.binds = binds;
+    q.orderBy = order;
+    auto appendNumber = [](QString &out, qint64 n) {
+        char digits[24];
+        const auto r = std::to_chars(digits, digits + sizeof digits, n);
+        out += QLatin1StringView(digits, r.ptr - digits);
+    };
+    QString line;
+    line.reserve(512);
+    QString error;
+    scanRows(
+        db, q,
+        [&](const ScanRow &row) {
+            if (rep->Stopped())
+                return false;
+            const int entryNum = row.integer(sEntryNum);
+            flushPending(entryNum != pendingEntry);
+            const bool isDebit = row.boolean(sDebit);
+            const double rate = row.number(sRate);
+            const double value = row.number(sAmount) * rate;
+            (isDebit ? debit : credit) += value;
+            const int account = row.integer(sAccount);
+            line.resize(0); // keeps its room for the next line
+            if (isDebit)
+                appendReportMoney(line, value, decimals);
+            line += QLatin1Char('\t');
+            if (!isDebit)
+                appendReportMoney(line, value, decimals);
+            line += QLatin1Char('\t');
+            line += accounts.text(account, c.accountNumber);
+            line += QLatin1Char('\t');
+            line += cached(days, row.number(sDate), [](double d) { return reportDay(dateFromDouble(d)); });
+            for (int text : {sDescription, sRemarks, sVoucher}) {
+                line += QLatin1Char('\t');
+                line += row.text(text);
+            }
+            line += QLatin1Char('\t');
+            appendNumber(line, entryNum);
+            line += QLatin1Char('\t');
+            line += currencyName(row.integer(sCurrency));
+            line += QLatin1Char('\t');
+            line += cached(rates, rate, [](double r) { return QString::number(r, 'f', 7); });
+            for (qint64 hidden : {qint64(entryNum), qint64(account), qint64(row.integer(sSeq))}) {
+                line += TNordaRep::kHiddenDataSeparator;
+                appendNumber(line, hidden);
+            }
+            pending = QString(line.constData(), line.size()); // sized to the text, not the room
+            pendingEntry = entryNum;
+            return true;
+        },
+        &error);
+    if (!error.isEmpty())
+        qWarning("Cannot read the entry lines: %s", qPrintable(error));
     flushPending(true);
     QStringList totals(cColumns);
     totals[cDebit] = reportMoney(debit, decimals);

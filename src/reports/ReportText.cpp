@@ -4,25 +4,64 @@
 #include "shell/Books.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace orv {
 
-QString reportMoney(double value, int decimals)
+namespace {
+
+// Qt's fixed notation rounds a value that lies exactly half-way away from
+// zero, std::to_chars to the even digit: those few values go through Qt.
+bool exactHalfway(double magnitude, double scale)
 {
+    const double scaled = magnitude * 2 * scale;
+    return std::fma(magnitude, 2 * scale, -scaled) == 0 && std::fmod(scaled, 2.0) == 1.0;
+}
+
+} // namespace
+
+void appendReportMoney(QString &out, double value, int decimals)
+{
+    static constexpr double kScales[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
     if (std::abs(value) < 0.5 * std::pow(10.0, -decimals))
         value = 0;
+    const double magnitude = std::abs(value);
     // Grouped by hand: a locale's formatting costs more than the rest of a
     // report line.
-    QString digits = QString::number(std::abs(value), 'f', decimals);
-    qsizetype end = digits.indexOf(QLatin1Char('.'));
-    if (end < 0)
-        end = digits.size();
-    for (qsizetype at = end - 3; at > 0; at -= 3)
-        digits.insert(at, QLatin1Char(','));
-    const bool nonZero = std::any_of(digits.cbegin(), digits.cend(),
-                                     [](QChar c) { return c >= QLatin1Char('1') && c <= QLatin1Char('9'); });
-    return value < 0 && nonZero ? QLatin1Char('-') + digits : digits;
+    char digits[400];
+    qsizetype size = 0;
+    if (decimals >= 0 && decimals < int(std::size(kScales)) && magnitude < 1e300 &&
+        !exactHalfway(magnitude, kScales[decimals])) {
+        const auto r = std::to_chars(digits, digits + sizeof digits, magnitude, std::chars_format::fixed, decimals);
+        size = r.ec == std::errc() ? r.ptr - digits : 0;
+    }
+    if (size == 0) {
+        const QByteArray qt = QByteArray::number(magnitude, 'f', decimals);
+        size = std::min<qsizetype>(qt.size(), sizeof digits);
+        std::copy_n(qt.constData(), size, digits);
+    }
+    const char *point = std::find(digits, digits + size, '.');
+    const bool nonZero = std::any_of(digits, digits + size, [](char c) { return c >= '1' && c <= '9'; });
+    if (value < 0 && nonZero)
+        out += QLatin1Char('-');
+    const qsizetype whole = point - digits;
+    qsizetype at = 0;
+    for (qsizetype group = whole % 3 == 0 ? 3 : whole % 3; at < whole; group = 3) {
+        if (at > 0)
+            out += QLatin1Char(',');
+        out += QLatin1StringView(digits + at, group);
+        at += group;
+    }
+    out += QLatin1StringView(point, digits + size - point);
+}
+
+QString reportMoney(double value, int decimals)
+{
+    QString text;
+    text.reserve(24);
+    appendReportMoney(text, value, decimals);
+    return text;
 }
 
 QString reportDay(const QDate &day)

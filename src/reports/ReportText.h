@@ -13,6 +13,8 @@ class Books;
 // An amount with its decimals and thousands separators ("1,234.50"); never
 // "-0.00".
 QString reportMoney(double value, int decimals);
+// reportMoney's text appended to out, without a string of its own.
+void appendReportMoney(QString &out, double value, int decimals);
 // "dd-mm-yyyy".
 QString reportDay(const QDate &day);
 // The date line under a report's name: "Begin Date : d   End Date : d".

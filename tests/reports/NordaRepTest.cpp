@@ -1,6 +1,7 @@
 #include "reports/NordaRep.h"
 #include "reports/ReportExport.h"
 #include "reports/ReportPrinter.h"
+#include "reports/ReportText.h"
 
 #include <QFile>
 #include <QFontMetricsF>
@@ -8,6 +9,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <random>
 #include <zip.h>
 
 namespace orv {
@@ -32,6 +34,51 @@ TNordaRep sampleReport(bool arabic)
     rep.AddLine(QStringLiteral("Opening balances"), lkBand);
     rep.AddLine(QStringLiteral("2101  Supplier\t02-03-2026\t\t99\t18"), lkTotal, 0, 5);
     return rep;
+}
+
+TEST(ReportTextTest, MoneyIsGroupedSignedAndRoundedAsQtRoundsIt)
+{
+    struct Case {
+        double value;
+        int decimals;
+        const char *text;
+    };
+    const Case cases[] = {
+        {0, 2, "0.00"},
+        {-0.004, 2, "0.00"},          // never "-0.00"
+        {-0.005, 2, "-0.01"},
+        {0.125, 2, "0.13"},           // exactly half-way: away from zero
+        {-0.125, 2, "-0.13"},
+        {2.5, 0, "3"},
+        {1234567.125, 2, "1,234,567.13"},
+        {999.999, 2, "1,000.00"},
+        {100, 0, "100"},
+        {1000, 0, "1,000"},
+        {-123456.5, 1, "-123,456.5"},
+        {12.3456789, 7, "12.3456789"},
+        {1e15, 3, "1,000,000,000,000,000.000"},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(reportMoney(c.value, c.decimals), QString::fromLatin1(c.text)) << c.value << " " << c.decimals;
+        QString appended = QStringLiteral("x\t");
+        appendReportMoney(appended, c.value, c.decimals);
+        EXPECT_EQ(appended, QStringLiteral("x\t") + QString::fromLatin1(c.text));
+    }
+    // Amounts of every size and many half-way values (thousandths and
+    // eighths): the digits are Qt's own, grouped in threes.
+    const QRegularExpression shape(QStringLiteral(R"(^-?\d{1,3}(,\d{3})*(\.\d+)?$)"));
+    std::mt19937_64 random(7);
+    for (int i = 0; i < 200000; ++i) {
+        const int decimals = i % 5;
+        double value = double(random() % 2000000000) / (i % 2 ? 1000.0 : 8.0);
+        if (i % 3 == 0)
+            value = -value;
+        const QString text = reportMoney(value, decimals);
+        ASSERT_TRUE(shape.match(text).hasMatch()) << qPrintable(text);
+        QString digits = text;
+        digits.remove(QLatin1Char(',')).remove(QLatin1Char('-'));
+        ASSERT_EQ(digits, QString::number(std::abs(value), 'f', decimals)) << value << " " << decimals;
+    }
 }
 
 TEST(NordaRepTest, ArabicReversesColumnsAndMirrorsFieldsAndAlignment)
