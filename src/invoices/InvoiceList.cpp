@@ -7,11 +7,13 @@
 #include "posting/AccountBalances.h"
 #include "posting/Entries.h"
 #include "posting/Numbers.h"
+#include "reports/EntryLines.h"
 #include "reports/NordaRep.h"
+#include "reports/ReportText.h"
 #include "shell/Books.h"
 #include "store/ConstantsBlock.h"
-
-#include <QLocale>
+#include "store/Database.h"
+#include "store/NativeScan.h"
 
 namespace orv {
 
@@ -87,64 +89,80 @@ void DeclareInvoiceList(Books &books, InvoiceListCriteria *c, TNordaRep *rep)
 void FillInvoiceList(Books &books, const InvoiceListCriteria &c, TNordaRep *rep)
 {
     rep->ClearLines();
-    const QLocale locale(QLocale::English, QLocale::UnitedStates);
     const ConstantsBlock &block = books.settings().block;
     const double reportRate = c.currency == kInvoiceCurrency ? 1 : block.currencyRate(c.currency);
-    QHash<int, QString> accounts;
+    // Read before the rows stream: no other statement may run meanwhile.
+    const AccountTexts accounts(books);
     QHash<int, int> decimals;
-    const QString fAcc = QStringLiteral("AccSeq"), fCur = QStringLiteral("Cur"), fNet = QStringLiteral("Net"),
-                  fRate = QStringLiteral("Rate"), fNum = QStringLiteral("Num"), fDate = QStringLiteral("Date"),
-                  fName = QStringLiteral("AccName"), fRemarks = QStringLiteral("Remarks"), fSeq = QStringLiteral("Seq");
-    Cursor cur(books.db(), kHeads, c.byNumber ? QStringLiteral("RepNumIdx") : QStringLiteral("RepDateIdx"));
-    if (!cur.open())
-        return;
+    QHash<double, QString> days;
+    Database &db = books.db();
+    enum { sAcc, sCur, sNet, sRate, sNum, sDate, sName, sRemarks, sSeq };
+    ScanQuery q;
+    q.table = kHeads;
+    q.fields = {QStringLiteral("AccSeq"), QStringLiteral("Cur"),     QStringLiteral("Net"),
+                QStringLiteral("Rate"),   QStringLiteral("Num"),     QStringLiteral("Date"),
+                QStringLiteral("AccName"), QStringLiteral("Remarks"), QStringLiteral("Seq")};
+    const QString kindField = db.quote(QStringLiteral("Kind")) + QStringLiteral(" = ? AND ");
+    if (c.byNumber) {
+        q.index = QStringLiteral("RepNumIdx");
+        q.where = kindField + db.quote(QStringLiteral("Num")) + QStringLiteral(" >= ? AND ") +
+                  db.quote(QStringLiteral("Num")) + QStringLiteral(" <= ?");
+    } else {
+        q.index = QStringLiteral("RepDateIdx");
+        q.where = kindField + db.quote(QStringLiteral("Date")) + QStringLiteral(" >= ? AND ") +
+                  db.quote(QStringLiteral("Date")) + QStringLiteral(" < ?");
+    }
+    if (c.account != 0) {
+        q.where += QStringLiteral(" AND ") + db.quote(QStringLiteral("AccSeq")) + QStringLiteral(" = ?");
+    }
     int sinceFlush = 0;
+    ReportRowText line;
     for (int k = 0; k < kInvoiceKindCount && !rep->Stopped(); ++k) {
         if (!c.listsKind(k))
             continue;
-        const bool ranged = c.byNumber
-            ? cur.setRange({k, c.beginNum}, {k, c.endNum})
-            : cur.setRange({k, toDateTimeDouble(c.begin)}, {k, toDateTimeDouble(c.end.addDays(1)) - 1e-9});
-        if (!ranged)
-            continue;
+        q.binds = c.byNumber ? QVariantList{k, c.beginNum, c.endNum}
+                             : QVariantList{k, toDateTimeDouble(c.begin), toDateTimeDouble(c.end.addDays(1))};
+        if (c.account != 0)
+            q.binds << c.account;
         const QString kindName = books.tr(InvoiceKindName(k));
-        for (bool on = cur.first(); on && !rep->Stopped(); on = cur.next()) {
-            // The row's fields only: a whole header costs a third of the fill.
-            const int accSeq = cur.asInt(fAcc);
-            if (c.account != 0 && accSeq != c.account)
-                continue;
-            auto it = accounts.find(accSeq);
-            if (it == accounts.end()) {
-                TAccRec acc;
-                QString name;
-                if (accSeq != 0 && ReadAccount(books, accSeq, &acc))
-                    name = acc.Name.isEmpty() ? acc.Name2 : acc.Name;
-                it = accounts.insert(accSeq, name);
-            }
-            const int invCur = cur.asInt(fCur);
-            auto dec = decimals.find(invCur);
-            if (dec == decimals.end())
-                dec = decimals.insert(invCur, CurrencyDecimals(books, invCur));
-            const double net = cur.asDouble(fNet);
-            const double amount = c.currency == kInvoiceCurrency ? net : SafeDivide(reportRate, net * cur.asDouble(fRate));
-            const QString cells[] = {QString::number(cur.asInt(fNum)),
-                                     dayText(dateOf(cur.asDouble(fDate))),
-                                     kindName,
-                                     *it,
-                                     cur.asString(fName),
-                                     locale.toString(amount == 0 ? 0.0 : amount, 'f', *dec),
-                                     cur.asString(fRemarks),
-                                     block.currencyName(invCur)};
-            QString text;
-            for (const QString &cell : cells)
-                text += cell + QLatin1Char('\t');
-            text.chop(1);
-            rep->AddLine(text + QChar(TNordaRep::kHiddenDataSeparator) + QString::number(cur.asInt(fSeq)));
-            if (++sinceFlush >= kBatch) {
-                rep->flushLines();
-                sinceFlush = 0;
-            }
-        }
+        QString error;
+        scanRows(
+            db, q,
+            [&](const ScanRow &row) {
+                if (rep->Stopped())
+                    return false;
+                const int invCur = row.integer(sCur);
+                auto dec = decimals.find(invCur);
+                if (dec == decimals.end())
+                    dec = decimals.insert(invCur, CurrencyDecimals(books, invCur));
+                const double net = row.number(sNet);
+                const double amount =
+                    c.currency == kInvoiceCurrency ? net : SafeDivide(reportRate, net * row.number(sRate));
+                const double date = row.number(sDate);
+                auto day = days.constFind(date);
+                if (day == days.cend())
+                    day = days.insert(date, dayText(dateOf(date)));
+                const TAccRec *acc = accounts.find(row.integer(sAcc));
+                line.clear();
+                line.number(row.integer(sNum))
+                    .cell(*day)
+                    .cell(kindName)
+                    .cell(acc ? (acc->Name.isEmpty() ? acc->Name2 : acc->Name) : QString())
+                    .cell(row.text(sName))
+                    .money(amount, *dec)
+                    .cell(row.text(sRemarks))
+                    .cell(block.currencyName(invCur))
+                    .hidden(row.integer(sSeq));
+                rep->AddLine(line.text());
+                if (++sinceFlush >= kBatch) {
+                    rep->flushLines();
+                    sinceFlush = 0;
+                }
+                return true;
+            },
+            &error);
+        if (!error.isEmpty())
+            qWarning("Cannot read the invoices: %s", qPrintable(error));
     }
     rep->flushLines();
 }

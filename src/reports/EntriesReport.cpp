@@ -10,8 +10,6 @@
 #include "store/Database.h"
 #include "store/NativeScan.h"
 
-#include <charconv>
-
 namespace orv {
 
 QStringList entriesFieldCaptions()
@@ -120,13 +118,7 @@ void FillEntries(Books &books, const EntriesCriteria &c, TNordaRep *rep)
     q.where = where;
     q.binds = binds;
     q.orderBy = order;
-    auto appendNumber = [](QString &out, qint64 n) {
-        char digits[24];
-        const auto r = std::to_chars(digits, digits + sizeof digits, n);
-        out += QLatin1StringView(digits, r.ptr - digits);
-    };
-    QString line;
-    line.reserve(512);
+    ReportRowText line;
     QString error;
     scanRows(
         db, q,
@@ -140,31 +132,23 @@ void FillEntries(Books &books, const EntriesCriteria &c, TNordaRep *rep)
             const double value = row.number(sAmount) * rate;
             (isDebit ? debit : credit) += value;
             const int account = row.integer(sAccount);
-            line.resize(0); // keeps its room for the next line
+            line.clear();
             if (isDebit)
-                appendReportMoney(line, value, decimals);
-            line += QLatin1Char('\t');
-            if (!isDebit)
-                appendReportMoney(line, value, decimals);
-            line += QLatin1Char('\t');
-            line += accounts.text(account, c.accountNumber);
-            line += QLatin1Char('\t');
-            line += cached(days, row.number(sDate), [](double d) { return reportDay(dateFromDouble(d)); });
-            for (int text : {sDescription, sRemarks, sVoucher}) {
-                line += QLatin1Char('\t');
-                line += row.text(text);
-            }
-            line += QLatin1Char('\t');
-            appendNumber(line, entryNum);
-            line += QLatin1Char('\t');
-            line += currencyName(row.integer(sCurrency));
-            line += QLatin1Char('\t');
-            line += cached(rates, rate, [](double r) { return QString::number(r, 'f', 7); });
-            for (qint64 hidden : {qint64(entryNum), qint64(account), qint64(row.integer(sSeq))}) {
-                line += TNordaRep::kHiddenDataSeparator;
-                appendNumber(line, hidden);
-            }
-            pending = QString(line.constData(), line.size()); // sized to the text, not the room
+                line.money(value, decimals).cell();
+            else
+                line.cell().money(value, decimals);
+            line.cell(accounts.text(account, c.accountNumber))
+                .cell(cached(days, row.number(sDate), [](double d) { return reportDay(dateFromDouble(d)); }))
+                .cell(row.text(sDescription))
+                .cell(row.text(sRemarks))
+                .cell(row.text(sVoucher))
+                .number(entryNum)
+                .cell(currencyName(row.integer(sCurrency)))
+                .cell(cached(rates, rate, [](double r) { return QString::number(r, 'f', 7); }))
+                .hidden(entryNum)
+                .hidden(account)
+                .hidden(row.integer(sSeq));
+            pending = line.text();
             pendingEntry = entryNum;
             return true;
         },

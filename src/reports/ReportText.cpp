@@ -92,6 +92,51 @@ QString reportRow(const QStringList &cells, const QStringList &hidden)
     return text;
 }
 
+void ReportRowText::clear()
+{
+    m_text.resize(0);
+    m_empty = true;
+}
+
+void ReportRowText::nextCell()
+{
+    if (!m_empty)
+        m_text += QLatin1Char('\t');
+    m_empty = false;
+}
+
+ReportRowText &ReportRowText::cell(QStringView text)
+{
+    nextCell();
+    m_text += text;
+    return *this;
+}
+
+ReportRowText &ReportRowText::money(double value, int decimals)
+{
+    nextCell();
+    appendReportMoney(m_text, value, decimals);
+    return *this;
+}
+
+ReportRowText &ReportRowText::number(qint64 value)
+{
+    nextCell();
+    char digits[24];
+    const auto r = std::to_chars(digits, digits + sizeof digits, value);
+    m_text += QLatin1StringView(digits, r.ptr - digits);
+    return *this;
+}
+
+ReportRowText &ReportRowText::hidden(qint64 value)
+{
+    m_text += TNordaRep::kHiddenDataSeparator;
+    char digits[24];
+    const auto r = std::to_chars(digits, digits + sizeof digits, value);
+    m_text += QLatin1StringView(digits, r.ptr - digits);
+    return *this;
+}
+
 QStringList reportHidden(const QString &lineText)
 {
     const qsizetype at = lineText.indexOf(TNordaRep::kHiddenDataSeparator);

@@ -25,6 +25,25 @@ QString reportRangeRefusal(Books &books, bool byDate, const QDate &begin, const 
 // The cells joined by tabs; hidden data (each value after a vertical tab)
 // rides after the last cell.
 QString reportRow(const QStringList &cells, const QStringList &hidden = {});
+// A row's text written cell by cell into one buffer that keeps its room
+// from row to row: a report of a million rows makes each text once.
+class ReportRowText {
+public:
+    void clear();
+    ReportRowText &cell(QStringView text = {});
+    ReportRowText &money(double value, int decimals);
+    ReportRowText &number(qint64 value);
+    // A hidden value after the last cell.
+    ReportRowText &hidden(qint64 value);
+    // The row, in a string sized to it.
+    QString text() const { return QString(m_text.constData(), m_text.size()); }
+
+private:
+    void nextCell();
+
+    QString m_text;
+    bool m_empty = true;
+};
 // The hidden values of a row, in order; empty when it carries none.
 QStringList reportHidden(const QString &lineText);
 // Cell f of a row (logical order), without the hidden values.

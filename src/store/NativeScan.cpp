@@ -291,6 +291,19 @@ bool rowsServer(PGconn *pg, const QByteArray &sql, const QVariantList &binds, co
 
 } // namespace
 
+namespace {
+
+// A number the server sends as float8. The cast is named apart from the
+// field: under the field's own name, ORDER BY would sort by the cast value
+// instead of reading the table's index, and sort every row first.
+QString serverNumber(const QString &quoted, const FieldDef &f, int at)
+{
+    return (f.type == FieldType::Boolean ? QStringLiteral("%1::int::float8") : QStringLiteral("%1::float8")).arg(quoted) +
+           QStringLiteral(" AS orv_n%1").arg(at);
+}
+
+} // namespace
+
 bool scanRows(Database &db, const ScanQuery &query, const std::function<bool(const ScanRow &row)> &row,
               QString *error)
 {
@@ -312,9 +325,7 @@ bool scanRows(Database &db, const ScanQuery &query, const std::function<bool(con
         kinds << (f->isString() ? ColumnKind::Text : f->isBinary() ? ColumnKind::Bytes : ColumnKind::Number);
         fixed << (f->type == FieldType::ByteArray ? f->size : 0);
         // The server sends every number as float8, so one decoder serves.
-        cols << (!server || kinds.last() != ColumnKind::Number ? q
-                 : f->type == FieldType::Boolean              ? QStringLiteral("%1::int::float8").arg(q)
-                                                              : QStringLiteral("%1::float8").arg(q));
+        cols << (!server || kinds.last() != ColumnKind::Number ? q : serverNumber(q, *f, int(cols.size())));
     }
     // The order a cursor on the index reads in.
     QStringList order;
@@ -397,8 +408,7 @@ bool scanNumbers(Database &db, const QString &table, const QStringList &fields, 
             return failWith(error, QStringLiteral("No field %1 in %2").arg(name, table));
         const QString q = db.quote(name);
         // The server sends every field as float8, so one decoder serves.
-        cols << (!server ? q : def.fields[at].type == FieldType::Boolean ? QStringLiteral("%1::int::float8").arg(q)
-                                                                        : QStringLiteral("%1::float8").arg(q));
+        cols << (!server ? q : serverNumber(q, def.fields[at], int(cols.size())));
     }
     if (def.fieldIndex(orderBy) < 0)
         return failWith(error, QStringLiteral("No field %1 in %2").arg(orderBy, table));

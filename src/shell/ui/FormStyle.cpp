@@ -72,6 +72,11 @@ QString formStyleSheet()
         .arg(rgb(kWindow), rgb(kText), rgb(kDarkPanel), rgb(kButton), rgb(kButton.darker(130)), rgb(kGridBand));
 }
 
+QIcon icon(const char *name)
+{
+    return QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(name)));
+}
+
 QString sideBarStyleSheet()
 {
     return QStringLiteral(

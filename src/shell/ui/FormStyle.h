@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QIcon>
 #include <QString>
 #include <QStyledItemDelegate>
 
@@ -33,6 +34,14 @@ constexpr int kTagOwnAlignment = 999; // a label keeps its alignment
 // The "Tag" of a widget (dynamic property "tag"), 0 when none.
 int tag(const QWidget *w);
 void setTag(QWidget *w, int tag);
+
+// An icon of the program's own set (in its resources, whatever the
+// desktop's theme), by its theme name: "document-new", "go-next".
+QIcon icon(const char *name);
+// Sizes that suit a counter's touch screen.
+constexpr int kQuickBarIcon = 32;
+constexpr int kSideBarIcon = 24;
+constexpr int kSideBarButtonHeight = 40;
 
 // The style sheet of a system window (TDefForm).
 QString formStyleSheet();

@@ -1,5 +1,7 @@
 #include "WorkBitBtn.h"
 
+#include "FormStyle.h"
+
 #include <QStyle>
 
 namespace orv {
@@ -72,28 +74,27 @@ void TWorkBitBtn::applyKind()
 {
     if (m_kind == TWorkBtnType::btCustom || m_kind >= TWorkBtnType::btYes)
         return; // as designed, or set by the message box
-    const QStyle *st = style();
-    QStyle::StandardPixmap pic = QStyle::SP_CustomBase;
+    const char *name = nullptr;
     switch (m_kind) {
-    case TWorkBtnType::btNew: pic = QStyle::SP_FileIcon; break;
-    case TWorkBtnType::btDelete: pic = QStyle::SP_TrashIcon; break;
-    case TWorkBtnType::btModify: pic = QStyle::SP_DialogApplyButton; break;
-    case TWorkBtnType::btAdd: pic = QStyle::SP_FileDialogNewFolder; break;
-    case TWorkBtnType::btClose: pic = QStyle::SP_DialogCloseButton; break;
-    case TWorkBtnType::btLeft: pic = m_arabic ? QStyle::SP_ArrowRight : QStyle::SP_ArrowLeft; break;
-    case TWorkBtnType::btRight: pic = m_arabic ? QStyle::SP_ArrowLeft : QStyle::SP_ArrowRight; break;
-    case TWorkBtnType::btUp: pic = QStyle::SP_ArrowUp; break;
-    case TWorkBtnType::btDown: pic = QStyle::SP_ArrowDown; break;
-    case TWorkBtnType::btOk: pic = QStyle::SP_DialogOkButton; break;
-    case TWorkBtnType::btCancel: pic = QStyle::SP_DialogCancelButton; break;
-    case TWorkBtnType::btDisplay: pic = QStyle::SP_FileDialogContentsView; break;
-    case TWorkBtnType::btSave: pic = QStyle::SP_DialogSaveButton; break;
-    case TWorkBtnType::btRetry: pic = QStyle::SP_BrowserReload; break;
+    case TWorkBtnType::btNew: name = "document-new"; break;
+    case TWorkBtnType::btDelete: name = "edit-delete"; break;
+    case TWorkBtnType::btModify: name = "document-edit"; break;
+    case TWorkBtnType::btAdd: name = "list-add"; break;
+    case TWorkBtnType::btClose: name = "application-exit"; break;
+    case TWorkBtnType::btLeft: name = m_arabic ? "go-next" : "go-previous"; break;
+    case TWorkBtnType::btRight: name = m_arabic ? "go-previous" : "go-next"; break;
+    case TWorkBtnType::btUp: name = m_arabic ? "go-first" : "go-last"; break;
+    case TWorkBtnType::btDown: name = m_arabic ? "go-last" : "go-first"; break;
+    case TWorkBtnType::btOk: name = "dialog-ok"; break;
+    case TWorkBtnType::btCancel: name = "dialog-cancel"; break;
+    case TWorkBtnType::btDisplay: name = "document-preview"; break;
+    case TWorkBtnType::btSave: name = "document-save"; break;
+    case TWorkBtnType::btRetry: name = "view-refresh"; break;
     default: break;
     }
     setText(kindCaption(m_kind));
     setToolTip(kindHint(m_kind));
-    setIcon(pic == QStyle::SP_CustomBase ? QIcon() : st->standardIcon(pic));
+    setIcon(name ? style::icon(name) : QIcon());
     setProperty("arrow", isArrow());
     setFlat(false);
 }

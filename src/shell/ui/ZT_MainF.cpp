@@ -114,7 +114,7 @@ TZT_MainF::TZT_MainF(Shell &shell, QWidget *parent)
     m_quickBar = new QToolBar(this);
     m_quickBar->setObjectName(QStringLiteral("QuickBar"));
     m_quickBar->setMovable(false);
-    m_quickBar->setIconSize(QSize(24, 24));
+    m_quickBar->setIconSize(QSize(style::kQuickBarIcon, style::kQuickBarIcon));
     m_quickBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
     setPanelColour(m_quickBar, style::kMainDarkPanel);
     for (MainCmd id : quickBarCommands())
@@ -223,45 +223,62 @@ bool TZT_MainF::isBuilt(MainCmd id)
 
 QIcon TZT_MainF::commandIcon(MainCmd id) const
 {
-    QStyle::StandardPixmap pic = QStyle::SP_FileDialogDetailedView; // reports and lists
+    const char *name = "view-list-details"; // reports and lists
     switch (id) {
-    case MainCmd::Entry:
-    case MainCmd::Payment:
-    case MainCmd::CashBox:
-    case MainCmd::ExchangeRatesEntry:
-    case MainCmd::AccountCard:
-    case MainCmd::AccountPosting:
-    case MainCmd::ProductCard:
-    case MainCmd::Repair:
-    case MainCmd::NewInvoice:
-    case MainCmd::MakeNewProduct:
-    case MainCmd::Merge:
-    case MainCmd::ChangeSize:
-    case MainCmd::Polish:
-    case MainCmd::Expense:
-    case MainCmd::StonesOut:
-    case MainCmd::GoldCard:
-    case MainCmd::ItemCard:
-    case MainCmd::FixInventory:
-        pic = QStyle::SP_FileIcon;
-        break;
-    case MainCmd::ChartOfAccount: pic = QStyle::SP_DirIcon; break;
-    case MainCmd::PrintInvoice: pic = QStyle::SP_FileDialogContentsView; break;
-    case MainCmd::ExportImport: pic = QStyle::SP_FileDialogToParent; break;
-    case MainCmd::Constants: pic = QStyle::SP_FileDialogInfoView; break;
-    case MainCmd::Users: pic = QStyle::SP_DirHomeIcon; break;
-    case MainCmd::Calculater: pic = QStyle::SP_ComputerIcon; break;
-    case MainCmd::SelectDatabase: pic = QStyle::SP_DriveHDIcon; break;
-    case MainCmd::RepairFiles: pic = QStyle::SP_BrowserReload; break;
-    case MainCmd::CheckUpdate: pic = QStyle::SP_ArrowDown; break;
-    case MainCmd::Backup: pic = QStyle::SP_DialogSaveButton; break;
-    case MainCmd::Restore: pic = QStyle::SP_DialogOpenButton; break;
-    case MainCmd::CloseFiles: pic = QStyle::SP_DialogCloseButton; break;
-    case MainCmd::Exit: pic = QStyle::SP_TitleBarCloseButton; break;
-    case MainCmd::About: pic = QStyle::SP_MessageBoxInformation; break;
+    case MainCmd::Entry: name = "journal-new"; break;
+    case MainCmd::Payment: name = "wallet-open"; break;
+    case MainCmd::CashBox: name = "view-financial-account-cash"; break;
+    case MainCmd::ExchangeRatesEntry: name = "view-currency-list"; break;
+    case MainCmd::EntriesReport: name = "view-financial-list"; break;
+    case MainCmd::PaymentsReport: name = "wallet-closed"; break;
+    case MainCmd::AccountCard: name = "view-financial-account"; break;
+    case MainCmd::AccountList: name = "view-list-text"; break;
+    case MainCmd::ChartOfAccount: name = "view-financial-category"; break;
+    case MainCmd::AccountPosting: name = "view-financial-transfer-reconciled"; break;
+    case MainCmd::ProductCard: name = "tag"; break;
+    case MainCmd::Repair: name = "tools"; break;
+    case MainCmd::AccountStatement: name = "office-report"; break;
+    case MainCmd::DailyReport: name = "view-calendar-day"; break;
+    case MainCmd::AccountBalanceReport: name = "view-bank"; break;
+    case MainCmd::TrialBalance: name = "office-chart-bar"; break;
+    case MainCmd::FinalAccounts: name = "office-chart-pie"; break;
+    case MainCmd::NewInvoice: name = "document-new"; break;
+    case MainCmd::PrintInvoice: name = "document-print"; break;
+    case MainCmd::ExportImport: name = "document-export"; break;
+    case MainCmd::FixInventory: name = "view-barcode"; break;
+    case MainCmd::MakeNewProduct: name = "tools-wizard"; break;
+    case MainCmd::Merge: name = "merge"; break;
+    case MainCmd::ChangeSize: name = "transform-scale"; break;
+    case MainCmd::Polish: name = "draw-brush"; break;
+    case MainCmd::Expense: name = "wallet-closed"; break;
+    case MainCmd::StonesOut: name = "office-chart-ring"; break;
+    case MainCmd::GoldCard: name = "games-highscores"; break;
+    case MainCmd::ItemCard: name = "package"; break;
+    case MainCmd::GoldMovement:
+    case MainCmd::ItemMovement:
+    case MainCmd::ProductMovement: name = "office-chart-line"; break;
+    case MainCmd::Inventory:
+    case MainCmd::GoldInventory:
+    case MainCmd::Stock: name = "document-scan"; break;
+    case MainCmd::ProductSales:
+    case MainCmd::ProductSalesGold:
+    case MainCmd::CustomerProducts:
+    case MainCmd::GoldBuyReport: name = "view-statistics"; break;
+    case MainCmd::Constants: name = "configure"; break;
+    case MainCmd::Users: name = "system-users"; break;
+    case MainCmd::AuditLog: name = "view-history"; break;
+    case MainCmd::Calculater: name = "accessories-calculator"; break;
+    case MainCmd::SelectDatabase: name = "server-database"; break;
+    case MainCmd::RepairFiles: name = "view-refresh"; break;
+    case MainCmd::CheckUpdate: name = "download"; break;
+    case MainCmd::Backup: name = "backup"; break;
+    case MainCmd::Restore: name = "document-revert"; break;
+    case MainCmd::CloseFiles: name = "object-locked"; break;
+    case MainCmd::Exit: name = "application-exit"; break;
+    case MainCmd::About: name = "help-about"; break;
     default: break;
     }
-    return style()->standardIcon(pic);
+    return style::icon(name);
 }
 
 void TZT_MainF::buildMenus()
@@ -340,7 +357,8 @@ void TZT_MainF::buildSideBar()
             button->setObjectName(c.caption);
             button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
             button->setAutoRaise(true);
-            button->setIconSize(QSize(20, 20));
+            button->setIconSize(QSize(style::kSideBarIcon, style::kSideBarIcon));
+            button->setMinimumHeight(style::kSideBarButtonHeight);
             button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
             layout->addWidget(button);
         }

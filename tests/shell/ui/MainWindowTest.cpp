@@ -8,6 +8,10 @@
 #include "support/ui/UiSupport.h"
 
 #include <QCloseEvent>
+#include <QFile>
+#include <QIcon>
+#include <QImage>
+#include <QTest>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -336,6 +340,46 @@ TEST_P(MainWindowTest, ArabicMirrorsTheMainWindowAndTranslatesTheMenus)
     EXPECT_EQ(main().menuBar()->layoutDirection(), Qt::RightToLeft);
     EXPECT_EQ(main().action(MainCmd::MenuEntries)->text(), QStringLiteral("*Entries*"));
     EXPECT_EQ(main().sideBar()->itemText(0), QStringLiteral("*Entries*"));
+}
+
+// Every command carries an icon of the program's own set, drawn whatever
+// the desktop's theme; with ORVANEL_SCREENSHOTS set the window is saved
+// there in both languages.
+TEST_P(MainWindowTest, EveryCommandShowsAnIconOfTheProgramsOwnSet)
+{
+    auto paints = [](const QIcon &icon, int size) {
+        const QImage image = icon.pixmap(size, size).toImage();
+        int opaque = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                opaque += qAlpha(image.pixel(x, y)) > 0;
+        return opaque > size; // more than a stray dot
+    };
+    QIcon::setThemeName(QStringLiteral("no-such-theme"));
+    const QString shots = qEnvironmentVariable("ORVANEL_SCREENSHOTS");
+    if (!shots.isEmpty()) {
+        QFile::remove(programFolder() + QLatin1String(Translator::kFileName));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(ORVANEL_SOURCE_DIR "/data/FileLangs.ini"),
+                                programFolder() + QLatin1String(Translator::kFileName)));
+        m_translator.load(programFolder() + QLatin1String(Translator::kFileName));
+    }
+    for (bool arabic : {false, true}) {
+        m_main.reset();
+        m_books.close(); // each window opens the folder at its first show
+        setArabic(arabic);
+        for (const MainCommand &c : mainCommands())
+            if (!c.isMenu && !c.isSeparator())
+                EXPECT_TRUE(paints(main().action(c.id)->icon(), 32)) << c.caption.toStdString();
+        if (!shots.isEmpty()) {
+            // The first show opens the folder, as the program does.
+            main().resize(1024, 700);
+            main().show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&main()));
+            QTest::qWait(500);
+            main().grab().save(QStringLiteral("%1/main-%2.png").arg(shots, arabic ? QStringLiteral("ar") : QStringLiteral("en")));
+            main().hide();
+        }
+    }
 }
 
 ORV_BOTH_BACKENDS(MainWindowTest);
