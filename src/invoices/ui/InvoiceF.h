@@ -13,6 +13,7 @@ class QGroupBox;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
+class QPrinter;
 class QTabWidget;
 
 namespace orv {
@@ -71,6 +72,8 @@ public:
     TWorkBitBtn *addButton() const { return m_add; }
     TWorkBitBtn *modifyButton() const { return m_modify; }
     TWorkBitBtn *deleteButton() const { return m_delete; }
+    TWorkBitBtn *barcodeButton() const { return m_barcode; }
+    TWorkBitBtn *printButton() const { return m_print; }
 
     // Starts a new invoice of the kind, or shows the invoice of that kind
     // and number; with the cash customer the customer is the first partial
@@ -84,6 +87,20 @@ public:
     bool deleteInvoice();
     // Saves an invoice not saved yet (after asking), then shows it in "Print Invoice".
     bool displayInvoice();
+    // "Print": saves as Display does, then the certificate of every piece
+    // of the invoice from the HTML template (the shipped one when empty).
+    bool printCertificates(const QString &templateFile = QString());
+    // "BarCode" once the label template is chosen: asks "Label Start", then
+    // prints the labels of the flagged metal and stone lines.
+    bool printLabels(const QString &templateFile);
+    // Ctrl+S asks for the keyword, Ctrl+L finds its next line; Ctrl+V
+    // shows the current line's margin.
+    bool findLine(bool next);
+    void showMargin();
+
+    // How a printout reaches the printer: by default a print preview.
+    using PrintRun = std::function<void(QPrinter *printer, const std::function<void(QPrinter *)> &paint)>;
+    void setPrintRun(PrintRun run) { m_printRun = std::move(run); }
     bool navigate(InvoiceInput::Move move);
     void numberExit();
     void storeExit();
@@ -109,6 +126,9 @@ private:
     void addPackage(int packageSeq);
     // "Import": the message, the file dialog, then importFile.
     void importLines();
+    // Saves an unsaved or changed invoice after "Do you want to add invoice?".
+    bool savedForPrint(int *kind, int *num);
+    void runPrint(QPrinter &printer, const QString &title, const std::function<void(QPrinter *)> &paint);
 
 
     InvoiceInput m_input;
@@ -189,6 +209,8 @@ private:
     TWorkBitBtn *m_delete = nullptr;
     TWorkBitBtn *m_close = nullptr;
     int m_showing = 0;
+    PrintRun m_printRun;
+    QString m_keyword;
 };
 
 // Needs the "New Invoice" right: a hidden invoice window is reused, else a
