@@ -1,4 +1,5 @@
 #include "InvoiceF.h"
+#include "InvoiceLinePage.h"
 #include "PrintInvoiceF.h"
 
 #include "accounts/ui/AccEdit.h"
@@ -51,16 +52,6 @@ constexpr int kMaxInvoiceWindows = 10;
 QString fixed(double v, int decimals)
 {
     return QString::number(v, 'f', std::max(decimals, 0));
-}
-
-TProdEditType editTypeOf(int itemsType)
-{
-    switch (InvItemsType(itemsType)) {
-    case InvItemsType::Gold: return TProdEditType::petGold;
-    case InvItemsType::Diamond: return TProdEditType::petDiamond;
-    case InvItemsType::UnderConstruction: return TProdEditType::petProdUnd;
-    default: return TProdEditType::petProduct;
-    }
 }
 
 QLineEdit *amountBox(QWidget *parent, const char *name, bool readOnly = true)
@@ -278,6 +269,9 @@ TInvoiceF::TInvoiceF(Shell &shell, QWidget *parent)
     m_backGrid = buildGrid(InvSide::Returned, &m_backModel);
     m_linesTabs->addTab(m_grid, QStringLiteral("Main"));
     m_linesTabs->addTab(m_backGrid, QStringLiteral("Replace"));
+    m_linePage = new TInvoiceLinePage(shell, m_input, m_linesTabs);
+    m_linesTabs->addTab(m_linePage, QStringLiteral("Single Line"));
+    connect(m_linePage, &TInvoiceLinePage::lineChanged, this, [this] { m_model->refreshRows(); });
 
     QHBoxLayout *bar = nullptr;
     QFrame *bottomBar = newButtonBar(&bar);
@@ -473,7 +467,11 @@ TInvoiceGrid *TInvoiceF::buildGrid(InvSide side, InvoiceGridModel **model)
     auto *grid = new TInvoiceGrid(this);
     grid->setObjectName(side == InvSide::Main ? QStringLiteral("InvTbl") : QStringLiteral("ReplaceTbl"));
     *model = new InvoiceGridModel(shell(), m_input, side, this);
-    (*model)->changed = [this] { showTotals(); };
+    (*model)->changed = [this] {
+        showTotals();
+        if (m_linePage)
+            m_linePage->refresh();
+    };
     grid->setModel(*model);
     grid->fastInvoice = [this] { return m_input.fastInvoice(); };
     grid->verticalHeader()->setDefaultSectionSize(22);
@@ -785,7 +783,12 @@ void TInvoiceF::buildButtons(QHBoxLayout *bar)
     key("Ctrl+Right", [this] { navigate(InvoiceInput::Move::Next); });
     key("Ctrl+Up", [this] { navigate(InvoiceInput::Move::Last); });
     key("F8", [this] { m_fast->toggle(); });
-    key("Ctrl+Tab", [this] { m_grid->setFocus(); });
+    key("Ctrl+Tab", [this] {
+        if (m_linesTabs->currentWidget() == m_linePage)
+            m_linePage->itemEdit()->setFocus();
+        else
+            m_grid->setFocus();
+    });
     key("Ctrl+S", [this] { findLine(false); });
     key("Ctrl+L", [this] { findLine(true); });
     key("Ctrl+V", [this] { showMargin(); });
@@ -854,6 +857,13 @@ void TInvoiceF::showInvoice()
     m_items2->setEnabled(!loaded);
     m_modify->setEnabled(loaded);
     m_delete->setEnabled(loaded);
+    m_linePage->refresh();
+    // A loaded invoice of one line opens on the single-line page.
+    if (loaded && h.Seq != m_shownSeq) {
+        const bool grid = m_input.records(InvSide::Main).size() > 1 || h.ItemsType == int(InvItemsType::Diamond);
+        m_linesTabs->setCurrentIndex(grid ? 0 : 2);
+    }
+    m_shownSeq = h.Seq;
     --m_showing;
     showTotals();
 }
@@ -881,6 +891,7 @@ void TInvoiceF::applyRules()
     m_payAmount->setReadOnly(h.PayType == int(PayType::Cash));
     m_items2->setVisible(m_input.isReplace());
     m_linesTabs->setTabVisible(1, m_input.isReplace());
+    m_linesTabs->setTabVisible(2, h.ItemsType != int(InvItemsType::Diamond));
     m_storeL->setVisible(m_input.hasStores());
     m_store->setVisible(m_input.hasStores());
     m_toStoreL->setVisible(m_input.isTransfer() && m_input.hasStores());
@@ -900,7 +911,7 @@ void TInvoiceF::applyRules()
         for (int c = 0; c < kInvColumns; ++c)
             grid->setColumnHidden(c, !m_input.columnVisible(side, InvColumn(c)));
         TOvcTCProdEdit *cell = side == InvSide::Main ? m_itemCell : m_backItemCell;
-        cell->prototype().setProdEditType(editTypeOf(m_input.itemsTypeOf(side)));
+        cell->prototype().setProdEditType(invoiceEditType(m_input.itemsTypeOf(side)));
         cell->prototype().setUndCons(m_input.itemsTypeOf(side) == int(InvItemsType::UnderConstruction));
         cell->prototype().setStockFilter(side == InvSide::Main ? m_input.stockFilter() : stockfilter::None);
     }

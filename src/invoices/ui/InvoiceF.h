@@ -21,6 +21,7 @@ namespace orv {
 class TAccEdit;
 class TWorkBitBtn;
 class TOvcTCProdEdit;
+class TInvoiceLinePage;
 class InvoiceGridModel;
 
 // An invoice grid: Enter (also in a cell editor) moves to the next cell;
@@ -67,6 +68,7 @@ public:
     QLineEdit *payAmountEdit() const { return m_payAmount; }
     QLineEdit *entryEdit() const { return m_entry; }
     QTabWidget *linesTabs() const { return m_linesTabs; }
+    TInvoiceLinePage *linePage() const { return m_linePage; }
     QCheckBox *fastInvoiceCheck() const { return m_fast; }
     TWorkBitBtn *newButton() const { return m_new; }
     TWorkBitBtn *addButton() const { return m_add; }
@@ -139,6 +141,7 @@ private:
     TOvcTCProdEdit *m_itemCell = nullptr;
     TOvcTCProdEdit *m_backItemCell = nullptr;
     QTabWidget *m_linesTabs = nullptr;
+    TInvoiceLinePage *m_linePage = nullptr;
     QTabWidget *m_bottomTabs = nullptr;
 
     QComboBox *m_kind = nullptr;
@@ -209,6 +212,7 @@ private:
     TWorkBitBtn *m_delete = nullptr;
     TWorkBitBtn *m_close = nullptr;
     int m_showing = 0;
+    int m_shownSeq = 0;
     PrintRun m_printRun;
     QString m_keyword;
 };
