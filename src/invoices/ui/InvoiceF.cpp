@@ -195,7 +195,7 @@ private:
 // ---- the grid --------------------------------------------------------------------------------
 
 TInvoiceGrid::TInvoiceGrid(QWidget *parent)
-    : QTableView(parent)
+    : TDocumentGrid(parent)
 {
 }
 
@@ -218,36 +218,6 @@ void TInvoiceGrid::moveNext(bool nextLine)
         return;
     }
     setCurrentIndex(model()->index(at.row(), col));
-}
-
-void TInvoiceGrid::commitEdit()
-{
-    if (state() != EditingState)
-        return;
-    QWidget *editor = QApplication::focusWidget();
-    while (editor && editor->parentWidget() != viewport())
-        editor = editor->parentWidget();
-    if (!editor)
-        return;
-    commitData(editor);
-    closeEditor(editor, QAbstractItemDelegate::NoHint);
-}
-
-void TInvoiceGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
-{
-    QTableView::closeEditor(editor, hint);
-    if (hint == QAbstractItemDelegate::SubmitModelCache)
-        moveNext(QApplication::keyboardModifiers() & Qt::ControlModifier);
-}
-
-void TInvoiceGrid::keyPressEvent(QKeyEvent *event)
-{
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && state() != EditingState) {
-        moveNext(event->modifiers() & Qt::ControlModifier);
-        event->accept();
-        return;
-    }
-    QTableView::keyPressEvent(event);
 }
 
 // ---- the window ------------------------------------------------------------------------------

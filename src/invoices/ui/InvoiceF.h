@@ -1,6 +1,7 @@
 #pragma once
 
 #include "invoices/InvoiceInput.h"
+#include "shell/ui/DocumentGrid.h"
 #include "shell/ui/LangForm.h"
 
 #include <QTableView>
@@ -27,17 +28,12 @@ class InvoiceGridModel;
 // An invoice grid: Enter (also in a cell editor) moves to the next cell;
 // from the next-to-last column, with "Fast Invoice" or with Ctrl, to the
 // code of the next row.
-class TInvoiceGrid : public QTableView {
+class TInvoiceGrid : public TDocumentGrid {
     Q_OBJECT
 public:
     explicit TInvoiceGrid(QWidget *parent = nullptr);
-    void moveNext(bool nextLine);
-    void commitEdit();
+    void moveNext(bool nextLine) override;
     std::function<bool()> fastInvoice;
-
-protected:
-    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
-    void keyPressEvent(QKeyEvent *event) override;
 };
 
 // "Invoice": the nine invoice kinds keyed, browsed, saved, modified and
