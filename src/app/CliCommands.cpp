@@ -54,6 +54,7 @@ const char *const kUsage =
     "  report FOLDER invoice --kind K --num N --out FILE.pdf|.xlsx|.csv [--presentation] [--lang ar]\n"
     "  report FOLDER invoices --from D --to D [--by number] --out FILE  the invoice list\n"
     "  report FOLDER certificate --kind K --num N --out FILE.pdf  certificates of an invoice's pieces\n"
+    "  report FOLDER labels --kind K --num N --template FILE.svg [--start N] --out FILE.pdf  price labels of its items\n"
     "  report FOLDER final-accounts|stock|inventory|gold-inventory|gold-list|items-list|product-sales|gold-sales|\n"
     "         customer-products|gold-buy [criteria] --out FILE  the final accounts, stock, inventory and sales reports\n"
     "  count FOLDER --start|--scan CODE...|--check CODE|--report FILE  a stock count, on the window's files\n"

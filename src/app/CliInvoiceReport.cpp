@@ -5,6 +5,7 @@
 #include "accounts/AccountSave.h"
 #include "invoices/InvoiceList.h"
 #include "invoices/InvoicePrint.h"
+#include "invoices/InvoiceLabels.h"
 #include "invoices/ItemCertificate.h"
 #include "reports/NordaRep.h"
 #include "reports/ReportExport.h"
@@ -27,7 +28,8 @@ const char *const kUsage =
     "       orvanel-cli report FOLDER invoices --from YYYY-MM-DD --to YYYY-MM-DD [--by number]\n"
     "         [--begin-num N] [--end-num N] [--account CODE] [--kinds K[,K...]] --out FILE [--lang en|ar]\n"
     "       orvanel-cli report FOLDER certificate --kind K --num N --out FILE.pdf [--template FILE.html]\n"
-    "         [--lang en|ar]\n";
+    "         [--lang en|ar]\n"
+    "       orvanel-cli report FOLDER labels --kind K --num N --template FILE.svg [--start N] --out FILE.pdf\n";
 
 int usage(const QString &why)
 {
@@ -39,7 +41,7 @@ struct Options {
     QString name;
     QString out, lang = QStringLiteral("en"), templateFile, account, by, kinds;
     QDate from, to;
-    int kind = -1, num = 0, beginNum = 1, endNum = 999999999;
+    int kind = -1, num = 0, beginNum = 1, endNum = 999999999, start = 0;
     bool presentation = false;
 };
 
@@ -73,6 +75,9 @@ int parse(const QStringList &args, Options *o)
             if (v != QLatin1String("en") && v != QLatin1String("ar"))
                 return usage(QStringLiteral("--lang is en or ar"));
             o->lang = v;
+        } else if (a == QLatin1String("--start") && value()) {
+            if (!parseInt(v, 0, 1000, &o->start))
+                return usage(QStringLiteral("--start is a label position from 0 to 1000"));
         } else if (a == QLatin1String("--template") && value()) {
             o->templateFile = v;
         } else if (a == QLatin1String("--kind") && value()) {
@@ -193,7 +198,7 @@ int invoiceList(Books &books, const Options &o)
 bool isInvoiceReport(const QString &name)
 {
     return name == QLatin1String("invoice") || name == QLatin1String("invoices")
-        || name == QLatin1String("certificate");
+        || name == QLatin1String("certificate") || name == QLatin1String("labels");
 }
 
 int cmdInvoiceReport(const QStringList &args)
@@ -206,7 +211,10 @@ int cmdInvoiceReport(const QStringList &args)
         return usage(QStringLiteral("--kind and --num name the invoice"));
     if (o.out.isEmpty())
         return usage(QStringLiteral("--out is required"));
-    const bool pdfOnly = o.presentation || o.name == QLatin1String("certificate");
+    const bool labels = o.name == QLatin1String("labels");
+    const bool pdfOnly = o.presentation || o.name == QLatin1String("certificate") || labels;
+    if (labels && o.templateFile.isEmpty())
+        return usage(QStringLiteral("--template names the label template"));
     if (pdfOnly ? QFileInfo(o.out).suffix().toLower() != QLatin1String("pdf") : !tableFile(o.out))
         return usage(pdfOnly ? QStringLiteral("--out names a .pdf file")
                              : QStringLiteral("--out names a .pdf, .xlsx or .csv file"));
@@ -227,6 +235,12 @@ int cmdInvoiceReport(const QStringList &args)
             return fail(QStringLiteral("The end date %1 is before the begin date %2")
                             .arg(o.to.toString(Qt::ISODate), o.from.toString(Qt::ISODate)));
         return invoiceList(books, o);
+    }
+    if (labels) {
+        if (!WriteInvoiceLabelsPdf(books, o.kind, o.num, o.templateFile, o.start, o.out, &error))
+            return fail(error);
+        out() << "Wrote " << QDir::toNativeSeparators(o.out) << '\n';
+        return 0;
     }
     if (certificate) {
         const QString templateFile = o.templateFile.isEmpty()

@@ -649,6 +649,37 @@ int InvoiceInput::findLine(const QString &keyword, int from) const
     return -1;
 }
 
+QString InvoiceInput::marginText(int row) const
+{
+    if (row < 0 || row >= kLines)
+        return QString();
+    const TInvLineRec &l = m_lines[row].rec;
+    const int t = m_head.ItemsType;
+    if (l.ProdSeq == 0 || t == int(InvItemsType::Diamond))
+        return QString();
+    double cost = 0, margin = 0;
+    if (t == int(InvItemsType::Gold)) {
+        TGoldRec g;
+        if (!ReadGold(m_books, l.ProdSeq, &g))
+            return QString();
+        cost = g.Price * l.Weight;
+        margin = SafeDivide(cost, l.Total) * 100 - 100;
+    } else {
+        TProdRec p;
+        if (!ReadProduct(m_books, &p, l.ProdSeq))
+            return QString();
+        cost = p.Cost;
+        if (m_head.Cur != p.CostCur)
+            cost *= RateAtDate(m_books, p.CostCur, dateOf(m_head.Date));
+        margin = SafeDivide(cost, l.Total) * 100;
+    }
+    if (cost == 0)
+        return QString();
+    // The sign comes from the comparison alone, never twice.
+    const QString value = QString::number(std::abs(margin), 'f', 2);
+    return (cost > l.Total ? QStringLiteral("-") : QString()) + value + QStringLiteral(" %");
+}
+
 QVector<TInvLineRec> InvoiceInput::records(InvSide side) const
 {
     QVector<TInvLineRec> out;

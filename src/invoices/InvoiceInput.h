@@ -139,6 +139,12 @@ public:
     // The rows of the main grid whose product's code, names or remarks hold
     // the keyword (case-insensitive), from `from` on; -1 when none.
     int findLine(const QString &keyword, int from) const;
+    // The margin of a main grid line as Ctrl+V shows it ("25.00 %"): a
+    // product's Total / cost x 100 (the cost at the invoice date's rate of
+    // its cost currency when the invoice is in another), a gold line's
+    // Total / (card price x weight) x 100 - 100; "-" in front when the cost
+    // exceeds the total. Empty for diamond lines, empty rows and a cost of 0.
+    QString marginText(int row) const;
 
     // ---- state ----
     bool isLoaded() const { return m_head.Seq != 0; }

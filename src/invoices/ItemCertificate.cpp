@@ -314,27 +314,18 @@ QVector<TProdRec> InvoiceCertificatePieces(Books &books, int invoiceSeq)
     return out;
 }
 
-bool WriteInvoiceCertificatesPdf(Books &books, int kind, int num, const QString &templateFile,
-                                 const QString &pdfFile, QString *error)
+QString InvoiceCertificatesHtml(Books &books, int kind, int num, const QString &templateText, QString *error)
 {
-    QFile file(templateFile);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = books.tr(QStringLiteral("Template file doesn't exist."));
-        return false;
-    }
-    const QString templ = QString::fromUtf8(file.readAll());
     const int seq = FindInvoice(books, kind, num);
     if (seq == 0) {
         *error = books.tr(QStringLiteral("Invoice does not exist."));
-        return false;
+        return QString();
     }
     const QVector<TProdRec> pieces = InvoiceCertificatePieces(books, seq);
     if (pieces.isEmpty()) {
         *error = QStringLiteral("The invoice has no product to certify");
-        return false;
+        return QString();
     }
-    QPdfWriter pdf(pdfFile);
-    pdf.setPageSize(QPageSize(QPageSize::A4));
     QString html;
     for (int i = 0; i < pieces.size(); ++i) {
         CertificateOptions o;
@@ -344,12 +335,28 @@ bool WriteInvoiceCertificatesPdf(Books &books, int kind, int num, const QString 
         QVector<CertificateRow> rows;
         if (!BuildCertificate(books, pieces[i], o, &h, &rows)) {
             *error = QStringLiteral("Cannot build the certificate of %1").arg(pieces[i].Code);
-            return false;
+            return QString();
         }
         if (i > 0)
             html += QStringLiteral("<div style=\"page-break-before: always;\"></div>");
-        html += CertificateHtml(books, h, rows, templ);
+        html += CertificateHtml(books, h, rows, templateText);
     }
+    return html;
+}
+
+bool WriteInvoiceCertificatesPdf(Books &books, int kind, int num, const QString &templateFile,
+                                 const QString &pdfFile, QString *error)
+{
+    QFile file(templateFile);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = books.tr(QStringLiteral("Template file doesn't exist."));
+        return false;
+    }
+    const QString html = InvoiceCertificatesHtml(books, kind, num, QString::fromUtf8(file.readAll()), error);
+    if (html.isEmpty())
+        return false;
+    QPdfWriter pdf(pdfFile);
+    pdf.setPageSize(QPageSize(QPageSize::A4));
     QTextDocument doc;
     PreparePresentationDocument(books, html, &doc);
     doc.print(&pdf);

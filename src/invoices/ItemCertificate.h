@@ -61,6 +61,11 @@ QString CertificateHtml(Books &books, const CertificateHeader &header, const QVe
 // converted into the invoice currency, as the invoice's "Print" prepares them.
 QVector<TProdRec> InvoiceCertificatePieces(Books &books, int invoiceSeq);
 
+// The certificates of every piece of the invoice, one a page, as one HTML
+// text; empty with *error when there is no such invoice or no product, or
+// a solitaire's price question was cancelled.
+QString InvoiceCertificatesHtml(Books &books, int kind, int num, const QString &templateText, QString *error);
+
 // Every piece of the invoice on its own page of one PDF; false with *error
 // when the template cannot be read, the invoice has no product or the file
 // cannot be written.

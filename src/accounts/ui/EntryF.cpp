@@ -214,7 +214,7 @@ private:
 // ---- the grid ----------------------------------------------------------------------------
 
 TEntryGrid::TEntryGrid(QWidget *parent)
-    : QTableView(parent)
+    : TDocumentGrid(parent)
 {
 }
 
@@ -231,37 +231,6 @@ void TEntryGrid::moveNext(bool nextLine)
     else
         to = model()->index(at.row(), at.column() + 1);
     setCurrentIndex(to);
-}
-
-void TEntryGrid::commitEdit()
-{
-    if (state() != EditingState)
-        return;
-    QWidget *editor = QApplication::focusWidget();
-    while (editor && editor->parentWidget() != viewport())
-        editor = editor->parentWidget();
-    if (!editor)
-        return;
-    commitData(editor);
-    closeEditor(editor, QAbstractItemDelegate::NoHint);
-}
-
-void TEntryGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
-{
-    QTableView::closeEditor(editor, hint);
-    // Enter in a cell editor: the cell is taken, then the next one is current.
-    if (hint == QAbstractItemDelegate::SubmitModelCache)
-        moveNext(QApplication::keyboardModifiers() & Qt::ControlModifier);
-}
-
-void TEntryGrid::keyPressEvent(QKeyEvent *event)
-{
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && state() != EditingState) {
-        moveNext(event->modifiers() & Qt::ControlModifier);
-        event->accept();
-        return;
-    }
-    QTableView::keyPressEvent(event);
 }
 
 // ---- the window -------------------------------------------------------------------------------

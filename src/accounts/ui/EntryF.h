@@ -1,6 +1,7 @@
 #pragma once
 
 #include "accounts/EntryInput.h"
+#include "shell/ui/DocumentGrid.h"
 #include "shell/ui/LangForm.h"
 
 #include <QTableView>
@@ -19,17 +20,11 @@ class EntryGridModel;
 
 // The entry grid: Enter (also in a cell editor) moves to the next cell, and
 // from the last column, or with Ctrl, to the first column of the next line.
-class TEntryGrid : public QTableView {
+class TEntryGrid : public TDocumentGrid {
     Q_OBJECT
 public:
     explicit TEntryGrid(QWidget *parent = nullptr);
-    void moveNext(bool nextLine);
-    // Takes the value of the cell being edited and closes its editor.
-    void commitEdit();
-
-protected:
-    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
-    void keyPressEvent(QKeyEvent *event) override;
+    void moveNext(bool nextLine) override;
 };
 
 // "Entry Input": a journal entry keyed by hand, its header and up to 1000

@@ -1,7 +1,12 @@
 #include "InvoiceF.h"
+#include "InvoiceLinePage.h"
 #include "PrintInvoiceF.h"
 
 #include "accounts/ui/AccEdit.h"
+#include "invoices/InvoiceLabels.h"
+#include "invoices/InvoicePrint.h"
+#include "invoices/ItemCertificate.h"
+#include "products/Label.h"
 #include "accounts/ui/ProdEdit.h"
 #include "posting/AccountBalances.h"
 #include "posting/Numbers.h"
@@ -30,7 +35,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPageSize>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QTabWidget>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace orv {
@@ -43,16 +52,6 @@ constexpr int kMaxInvoiceWindows = 10;
 QString fixed(double v, int decimals)
 {
     return QString::number(v, 'f', std::max(decimals, 0));
-}
-
-TProdEditType editTypeOf(int itemsType)
-{
-    switch (InvItemsType(itemsType)) {
-    case InvItemsType::Gold: return TProdEditType::petGold;
-    case InvItemsType::Diamond: return TProdEditType::petDiamond;
-    case InvItemsType::UnderConstruction: return TProdEditType::petProdUnd;
-    default: return TProdEditType::petProduct;
-    }
 }
 
 QLineEdit *amountBox(QWidget *parent, const char *name, bool readOnly = true)
@@ -196,7 +195,7 @@ private:
 // ---- the grid --------------------------------------------------------------------------------
 
 TInvoiceGrid::TInvoiceGrid(QWidget *parent)
-    : QTableView(parent)
+    : TDocumentGrid(parent)
 {
 }
 
@@ -221,36 +220,6 @@ void TInvoiceGrid::moveNext(bool nextLine)
     setCurrentIndex(model()->index(at.row(), col));
 }
 
-void TInvoiceGrid::commitEdit()
-{
-    if (state() != EditingState)
-        return;
-    QWidget *editor = QApplication::focusWidget();
-    while (editor && editor->parentWidget() != viewport())
-        editor = editor->parentWidget();
-    if (!editor)
-        return;
-    commitData(editor);
-    closeEditor(editor, QAbstractItemDelegate::NoHint);
-}
-
-void TInvoiceGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
-{
-    QTableView::closeEditor(editor, hint);
-    if (hint == QAbstractItemDelegate::SubmitModelCache)
-        moveNext(QApplication::keyboardModifiers() & Qt::ControlModifier);
-}
-
-void TInvoiceGrid::keyPressEvent(QKeyEvent *event)
-{
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && state() != EditingState) {
-        moveNext(event->modifiers() & Qt::ControlModifier);
-        event->accept();
-        return;
-    }
-    QTableView::keyPressEvent(event);
-}
-
 // ---- the window ------------------------------------------------------------------------------
 
 TInvoiceF::TInvoiceF(Shell &shell, QWidget *parent)
@@ -270,6 +239,9 @@ TInvoiceF::TInvoiceF(Shell &shell, QWidget *parent)
     m_backGrid = buildGrid(InvSide::Returned, &m_backModel);
     m_linesTabs->addTab(m_grid, QStringLiteral("Main"));
     m_linesTabs->addTab(m_backGrid, QStringLiteral("Replace"));
+    m_linePage = new TInvoiceLinePage(shell, m_input, m_linesTabs);
+    m_linesTabs->addTab(m_linePage, QStringLiteral("Single Line"));
+    connect(m_linePage, &TInvoiceLinePage::lineChanged, this, [this] { m_model->refreshRows(); });
 
     QHBoxLayout *bar = nullptr;
     QFrame *bottomBar = newButtonBar(&bar);
@@ -465,7 +437,11 @@ TInvoiceGrid *TInvoiceF::buildGrid(InvSide side, InvoiceGridModel **model)
     auto *grid = new TInvoiceGrid(this);
     grid->setObjectName(side == InvSide::Main ? QStringLiteral("InvTbl") : QStringLiteral("ReplaceTbl"));
     *model = new InvoiceGridModel(shell(), m_input, side, this);
-    (*model)->changed = [this] { showTotals(); };
+    (*model)->changed = [this] {
+        showTotals();
+        if (m_linePage)
+            m_linePage->refresh();
+    };
     grid->setModel(*model);
     grid->fastInvoice = [this] { return m_input.fastInvoice(); };
     grid->verticalHeader()->setDefaultSectionSize(22);
@@ -738,9 +714,6 @@ void TInvoiceF::buildButtons(QHBoxLayout *bar)
     m_modify = make(TWorkBtnType::btModify, "ModifyB");
     m_delete = make(TWorkBtnType::btDelete, "DeleteB");
     m_close = make(TWorkBtnType::btClose, "CloseB");
-    // Certificates and labels are not built yet.
-    for (TWorkBitBtn *b : {m_barcode, m_print})
-        b->setEnabled(false);
     bar->setContentsMargins(6, 6, 6, 6);
     for (TWorkBitBtn *b : {m_first, m_prior, m_next, m_last})
         bar->addWidget(b);
@@ -757,6 +730,16 @@ void TInvoiceF::buildButtons(QHBoxLayout *bar)
     connect(m_modify, &QPushButton::clicked, this, &TInvoiceF::modifyInvoice);
     connect(m_delete, &QPushButton::clicked, this, &TInvoiceF::deleteInvoice);
     connect(m_display, &QPushButton::clicked, this, &TInvoiceF::displayInvoice);
+    connect(m_print, &QPushButton::clicked, this, [this] { printCertificates(); });
+    connect(m_barcode, &QPushButton::clicked, this, [this] {
+        const QString last = books().settings().BarcodeTemplate;
+        const QString file = QFileDialog::getOpenFileName(
+            this, t(QStringLiteral("Select Label File")),
+            last.isEmpty() ? shell().programFolder + QStringLiteral("templates") : last,
+            t(QStringLiteral("Templates")) + QStringLiteral(" (*.svg)"));
+        if (!file.isEmpty())
+            printLabels(file);
+    });
 
     auto key = [this](const char *keys, const std::function<void()> &run) {
         auto *a = new QAction(this);
@@ -770,7 +753,15 @@ void TInvoiceF::buildButtons(QHBoxLayout *bar)
     key("Ctrl+Right", [this] { navigate(InvoiceInput::Move::Next); });
     key("Ctrl+Up", [this] { navigate(InvoiceInput::Move::Last); });
     key("F8", [this] { m_fast->toggle(); });
-    key("Ctrl+Tab", [this] { m_grid->setFocus(); });
+    key("Ctrl+Tab", [this] {
+        if (m_linesTabs->currentWidget() == m_linePage)
+            m_linePage->itemEdit()->setFocus();
+        else
+            m_grid->setFocus();
+    });
+    key("Ctrl+S", [this] { findLine(false); });
+    key("Ctrl+L", [this] { findLine(true); });
+    key("Ctrl+V", [this] { showMargin(); });
 }
 
 // ---- showing ---------------------------------------------------------------------------------
@@ -836,6 +827,13 @@ void TInvoiceF::showInvoice()
     m_items2->setEnabled(!loaded);
     m_modify->setEnabled(loaded);
     m_delete->setEnabled(loaded);
+    m_linePage->refresh();
+    // A loaded invoice of one line opens on the single-line page.
+    if (loaded && h.Seq != m_shownSeq) {
+        const bool grid = m_input.records(InvSide::Main).size() > 1 || h.ItemsType == int(InvItemsType::Diamond);
+        m_linesTabs->setCurrentIndex(grid ? 0 : 2);
+    }
+    m_shownSeq = h.Seq;
     --m_showing;
     showTotals();
 }
@@ -863,11 +861,15 @@ void TInvoiceF::applyRules()
     m_payAmount->setReadOnly(h.PayType == int(PayType::Cash));
     m_items2->setVisible(m_input.isReplace());
     m_linesTabs->setTabVisible(1, m_input.isReplace());
+    m_linesTabs->setTabVisible(2, h.ItemsType != int(InvItemsType::Diamond));
     m_storeL->setVisible(m_input.hasStores());
     m_store->setVisible(m_input.hasStores());
     m_toStoreL->setVisible(m_input.isTransfer() && m_input.hasStores());
     m_toStore->setVisible(m_input.isTransfer() && m_input.hasStores());
     m_entryPanel->setVisible(InvoiceHasEntry(h.Kind));
+    m_print->setVisible(isProductItems(h.ItemsType));
+    // Labels are of metal and stone items.
+    m_barcode->setEnabled(h.ItemsType == int(InvItemsType::Diamond));
     const bool otherCost = h.Cur != books().settings().ProdCostCur;
     m_rate2L->setVisible(otherCost);
     m_rate2->setVisible(otherCost);
@@ -879,7 +881,7 @@ void TInvoiceF::applyRules()
         for (int c = 0; c < kInvColumns; ++c)
             grid->setColumnHidden(c, !m_input.columnVisible(side, InvColumn(c)));
         TOvcTCProdEdit *cell = side == InvSide::Main ? m_itemCell : m_backItemCell;
-        cell->prototype().setProdEditType(editTypeOf(m_input.itemsTypeOf(side)));
+        cell->prototype().setProdEditType(invoiceEditType(m_input.itemsTypeOf(side)));
         cell->prototype().setUndCons(m_input.itemsTypeOf(side) == int(InvItemsType::UnderConstruction));
         cell->prototype().setStockFilter(side == InvSide::Main ? m_input.stockFilter() : stockfilter::None);
     }
@@ -977,21 +979,133 @@ bool TInvoiceF::deleteInvoice()
     return ok;
 }
 
-bool TInvoiceF::displayInvoice()
+bool TInvoiceF::savedForPrint(int *kind, int *num)
 {
     commitGrid();
     if (!m_input.isLoaded() || m_input.isModified()) {
         if (!prompt().question(t(QStringLiteral("Do you want to add invoice?"))))
             return false;
-        if (!(m_input.isLoaded() ? m_input.modify() : m_input.add())) {
-            showInvoice();
-            return false;
-        }
+        const bool ok = m_input.isLoaded() ? m_input.modify() : m_input.add();
         showInvoice();
-        const TInvHeadRec &saved = m_input.lastSaved();
-        return TPrintInvoiceF::PrintInvoice(shell(), saved.Kind, saved.Num) != nullptr;
+        if (!ok)
+            return false;
+        *kind = m_input.lastSaved().Kind;
+        *num = m_input.lastSaved().Num;
+        return true;
     }
-    return TPrintInvoiceF::PrintInvoice(shell(), m_input.head().Kind, m_input.head().Num) != nullptr;
+    *kind = m_input.head().Kind;
+    *num = m_input.head().Num;
+    return true;
+}
+
+bool TInvoiceF::displayInvoice()
+{
+    int kind = 0, num = 0;
+    return savedForPrint(&kind, &num) && TPrintInvoiceF::PrintInvoice(shell(), kind, num) != nullptr;
+}
+
+void TInvoiceF::runPrint(QPrinter &printer, const QString &title, const std::function<void(QPrinter *)> &paint)
+{
+    if (m_printRun) {
+        m_printRun(&printer, paint);
+        return;
+    }
+    QPrintPreviewDialog preview(&printer, this);
+    preview.setWindowTitle(title);
+    preview.setLayoutDirection(layoutDirection());
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this, paint);
+    preview.exec();
+}
+
+bool TInvoiceF::printCertificates(const QString &templateFile)
+{
+    if (!isProductItems(m_input.head().ItemsType))
+        return false;
+    int kind = 0, num = 0;
+    if (!savedForPrint(&kind, &num))
+        return false;
+    QFile file(templateFile.isEmpty() ? shell().programFolder + QStringLiteral("templates/item-certificate.html")
+                                      : templateFile);
+    if (!file.open(QIODevice::ReadOnly)) {
+        prompt().error(t(QStringLiteral("Template file doesn't exist.")));
+        return false;
+    }
+    QString error;
+    const QString html = InvoiceCertificatesHtml(books(), kind, num, QString::fromUtf8(file.readAll()), &error);
+    if (html.isEmpty()) {
+        prompt().error(error);
+        return false;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    runPrint(printer, t(QStringLiteral("Print")).remove(QLatin1Char('&')), [this, &html](QPrinter *p) {
+        QTextDocument doc;
+        PreparePresentationDocument(books(), html, &doc);
+        doc.print(p);
+    });
+    return true;
+}
+
+bool TInvoiceF::printLabels(const QString &templateFile)
+{
+    commitGrid();
+    Label probe([this](const QString &text) { return t(text); });
+    if (!probe.loadTemplate(templateFile)) {
+        prompt().error(probe.error());
+        return false;
+    }
+    if (books().settings().BarcodeTemplate != templateFile) {
+        books().settings().BarcodeTemplate = templateFile;
+        books().saveSettings();
+    }
+    QString start = QStringLiteral("0");
+    if (!prompt().input(t(QStringLiteral("Label Start")), t(QStringLiteral("Enter Label Number :")), &start))
+        return false;
+    // A sheet never holds this many labels: a larger number is a slip.
+    constexpr int kMaxBlanks = 1000;
+    const int blanks = std::clamp(start.trimmed().toInt(), 0, kMaxBlanks);
+    const QVector<ItemLabel> labels =
+        InvoiceItemLabels(books(), m_input.lines(InvSide::Main), m_input.head().ItemsType, blanks);
+    if (labels.size() == blanks)
+        return false;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setFullPage(true);
+    QString error;
+    bool ok = true;
+    runPrint(printer, t(QStringLiteral("BarCode")), [&](QPrinter *p) {
+        if (!PaintItemLabels(books(), templateFile, labels, p, &error))
+            ok = false;
+    });
+    if (!ok)
+        prompt().error(error);
+    return ok;
+}
+
+bool TInvoiceF::findLine(bool next)
+{
+    commitGrid();
+    if (!next) {
+        QString keyword = m_keyword;
+        if (!prompt().input(t(QStringLiteral("Search")), t(QStringLiteral("Please enter keyword to find")), &keyword))
+            return false;
+        m_keyword = keyword.trimmed();
+    }
+    const int from = next ? m_grid->currentIndex().row() + 1 : 0;
+    const int row = m_input.findLine(m_keyword, from);
+    if (row < 0)
+        return false;
+    m_linesTabs->setCurrentWidget(m_grid);
+    m_grid->setFocus();
+    m_grid->setCurrentIndex(m_model->index(row, 0));
+    return true;
+}
+
+void TInvoiceF::showMargin()
+{
+    commitGrid();
+    const QString margin = m_input.marginText(m_grid->currentIndex().row());
+    if (!margin.isEmpty())
+        prompt().information(margin);
 }
 
 bool TInvoiceF::navigate(InvoiceInput::Move move)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "invoices/InvoiceInput.h"
+#include "shell/ui/DocumentGrid.h"
 #include "shell/ui/LangForm.h"
 
 #include <QTableView>
@@ -13,6 +14,7 @@ class QGroupBox;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
+class QPrinter;
 class QTabWidget;
 
 namespace orv {
@@ -20,22 +22,18 @@ namespace orv {
 class TAccEdit;
 class TWorkBitBtn;
 class TOvcTCProdEdit;
+class TInvoiceLinePage;
 class InvoiceGridModel;
 
 // An invoice grid: Enter (also in a cell editor) moves to the next cell;
 // from the next-to-last column, with "Fast Invoice" or with Ctrl, to the
 // code of the next row.
-class TInvoiceGrid : public QTableView {
+class TInvoiceGrid : public TDocumentGrid {
     Q_OBJECT
 public:
     explicit TInvoiceGrid(QWidget *parent = nullptr);
-    void moveNext(bool nextLine);
-    void commitEdit();
+    void moveNext(bool nextLine) override;
     std::function<bool()> fastInvoice;
-
-protected:
-    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
-    void keyPressEvent(QKeyEvent *event) override;
 };
 
 // "Invoice": the nine invoice kinds keyed, browsed, saved, modified and
@@ -66,11 +64,14 @@ public:
     QLineEdit *payAmountEdit() const { return m_payAmount; }
     QLineEdit *entryEdit() const { return m_entry; }
     QTabWidget *linesTabs() const { return m_linesTabs; }
+    TInvoiceLinePage *linePage() const { return m_linePage; }
     QCheckBox *fastInvoiceCheck() const { return m_fast; }
     TWorkBitBtn *newButton() const { return m_new; }
     TWorkBitBtn *addButton() const { return m_add; }
     TWorkBitBtn *modifyButton() const { return m_modify; }
     TWorkBitBtn *deleteButton() const { return m_delete; }
+    TWorkBitBtn *barcodeButton() const { return m_barcode; }
+    TWorkBitBtn *printButton() const { return m_print; }
 
     // Starts a new invoice of the kind, or shows the invoice of that kind
     // and number; with the cash customer the customer is the first partial
@@ -84,6 +85,20 @@ public:
     bool deleteInvoice();
     // Saves an invoice not saved yet (after asking), then shows it in "Print Invoice".
     bool displayInvoice();
+    // "Print": saves as Display does, then the certificate of every piece
+    // of the invoice from the HTML template (the shipped one when empty).
+    bool printCertificates(const QString &templateFile = QString());
+    // "BarCode" once the label template is chosen: asks "Label Start", then
+    // prints the labels of the flagged metal and stone lines.
+    bool printLabels(const QString &templateFile);
+    // Ctrl+S asks for the keyword, Ctrl+L finds its next line; Ctrl+V
+    // shows the current line's margin.
+    bool findLine(bool next);
+    void showMargin();
+
+    // How a printout reaches the printer: by default a print preview.
+    using PrintRun = std::function<void(QPrinter *printer, const std::function<void(QPrinter *)> &paint)>;
+    void setPrintRun(PrintRun run) { m_printRun = std::move(run); }
     bool navigate(InvoiceInput::Move move);
     void numberExit();
     void storeExit();
@@ -109,6 +124,9 @@ private:
     void addPackage(int packageSeq);
     // "Import": the message, the file dialog, then importFile.
     void importLines();
+    // Saves an unsaved or changed invoice after "Do you want to add invoice?".
+    bool savedForPrint(int *kind, int *num);
+    void runPrint(QPrinter &printer, const QString &title, const std::function<void(QPrinter *)> &paint);
 
 
     InvoiceInput m_input;
@@ -119,6 +137,7 @@ private:
     TOvcTCProdEdit *m_itemCell = nullptr;
     TOvcTCProdEdit *m_backItemCell = nullptr;
     QTabWidget *m_linesTabs = nullptr;
+    TInvoiceLinePage *m_linePage = nullptr;
     QTabWidget *m_bottomTabs = nullptr;
 
     QComboBox *m_kind = nullptr;
@@ -189,6 +208,9 @@ private:
     TWorkBitBtn *m_delete = nullptr;
     TWorkBitBtn *m_close = nullptr;
     int m_showing = 0;
+    int m_shownSeq = 0;
+    PrintRun m_printRun;
+    QString m_keyword;
 };
 
 // Needs the "New Invoice" right: a hidden invoice window is reused, else a

@@ -3,6 +3,7 @@
 #include "posting/AccountBalances.h"
 #include "posting/Entries.h"
 #include "shell/Translator.h"
+#include "invoices/ui/InvoiceLinePage.h"
 #include "shell/ui/WorkBitBtn.h"
 #include "support/CliRunner.h"
 #include "support/StoredEntries.h"
@@ -301,6 +302,14 @@ TEST_P(InvoiceFTest, KindsChangeTheLayoutInEnglishAndArabic)
         }
         if (!shots.isEmpty())
             w.grab().save(QStringLiteral("%1/invoice-%2-sales.png").arg(shots, arabic ? "ar" : "en"));
+        // The single-line page of the same line.
+        w.linesTabs()->setCurrentWidget(w.linePage());
+        EXPECT_EQ(w.linePage()->itemEdit()->item(), pGold);
+        EXPECT_EQ(w.linesTabs()->tabText(w.linesTabs()->currentIndex()),
+                  arabic ? QStringLiteral("سطر واحد") : QStringLiteral("Single Line"));
+        if (!shots.isEmpty())
+            w.grab().save(QStringLiteral("%1/invoice-%2-single.png").arg(shots, arabic ? "ar" : "en"));
+        w.linesTabs()->setCurrentIndex(0);
         m_prompt.queueChoice(Prompt::Answer::No); // drop the line when the kind changes
         choose(&w, "KindC", int(InvoiceKind::StockInvoice));
         EXPECT_FALSE(w.customerEdit()->isVisible());
