@@ -78,12 +78,13 @@ TStoresReportF::TStoresReportF(Shell &shell, QWidget *parent)
     form->addRow(m_typeL, m_type);
     m_brand = new QComboBox(this);
     m_brand->setObjectName(QStringLiteral("BrandC"));
-    m_brand->addItem(QString());
+    // Brands as the product card stores them: 0 none, then list index + 1.
+    m_brand->addItem(QString(), 0);
     const ConstantsBlock &block = books().settings().block;
     for (int i = 0; i < 49; ++i)
         if (!block.watchTypeName(i).isEmpty())
-            m_brand->addItem(block.watchTypeName(i));
-    m_brand->addItem(t(QStringLiteral("All")));
+            m_brand->addItem(block.watchTypeName(i), i + 1);
+    m_brand->addItem(t(QStringLiteral("All")), kAllChoice);
     m_brand->setCurrentIndex(m_brand->count() - 1);
     style::setTag(m_brand, style::kTagUntranslatedItems);
     m_brandL = new QLabel(QStringLiteral("Brand :"), this);
@@ -103,6 +104,7 @@ TStoresReportF::TStoresReportF(Shell &shell, QWidget *parent)
     m_prices->setMaximumHeight(70);
     lists->addLayout(labelled(this, QStringLiteral("Prices"), m_prices));
     m_options = criteriaCheckList(this, "OptionsL", inventoryOptionCaptions());
+    m_options->item(ioUnavailable)->setCheckState(Qt::Unchecked);
     lists->addLayout(labelled(this, QStringLiteral("Options"), m_options), 1);
     addDisplayBar(root);
 
@@ -166,6 +168,7 @@ void TStoresReportF::showEvent(QShowEvent *event)
     RefreshBooksDates(books(), &first, &last);
     m_begin->setDate(first);
     m_end->setDate(last);
+    m_currency->setCurrentIndex(std::clamp(books().settings().ProdCostCur, 0, int(m_currency->count()) - 1));
     m_type->setCurrentIndex(0);
 }
 
@@ -180,6 +183,13 @@ InventoryCriteria TStoresReportF::criteria() const
         c.stores << (m_stores->item(i)->checkState() == Qt::Checked);
     readCheckList(m_prices, &c.prices);
     readCheckList(m_options, &c.options);
+    c.begin = m_begin->date();
+    c.end = m_end->date();
+    c.currency = std::max(0, m_currency->currentIndex());
+    c.kind = stockui::choice(m_kind);
+    c.productClass = productClassChoice(m_type);
+    c.watchBrand = stockui::choice(m_brand);
+    c.carat = stockui::choice(m_carat);
     return c;
 }
 
@@ -190,7 +200,8 @@ bool TStoresReportF::display()
     if (!probe.allStores && !probe.stores.contains(true))
         m_stores->item(0)->setCheckState(Qt::Checked);
     saveCheckLists();
-    return displayReport(criteria(), QString(), DeclareInventory, &m_running);
+    const InventoryCriteria c = criteria();
+    return displayReport(c, InventoryRefusal(books(), c), DeclareInventory, &m_running);
 }
 
 // ---- Gold Inventory -------------------------------------------------------------
@@ -249,7 +260,6 @@ TGoldListF::TGoldListF(Shell &shell, bool gold, QWidget *parent)
                                   gold ? goldListOptionCaptions() : itemsListOptionCaptions());
     root->addWidget(m_options, 1);
     if (!gold) {
-        // Offered as the window always did; the list itself is not filtered by shape.
         auto *form = new QFormLayout;
         m_type = namedListCombo(books(), this, "TypeC", QStringLiteral("FileDiamShape"));
         form->addRow(new QLabel(QStringLiteral("Type :"), this), m_type);
@@ -306,6 +316,8 @@ StockListCriteria TGoldListF::criteria() const
     readCheckList(m_options, &options);
     c.notAvailable = options[0];
     c.showProducts = m_gold && options[1];
+    if (m_type)
+        c.shape = m_type->currentData().toInt();
     return c;
 }
 
