@@ -9,6 +9,7 @@
 #include "posting/StockRecords.h"
 #include "reports/ReportText.h"
 #include "shell/Rights.h"
+#include "shell/Translator.h"
 #include "shell/ui/FormStyle.h"
 
 #include <QComboBox>
@@ -104,7 +105,6 @@ TStoresReportF::TStoresReportF(Shell &shell, QWidget *parent)
     m_prices->setMaximumHeight(70);
     lists->addLayout(labelled(this, QStringLiteral("Prices"), m_prices));
     m_options = criteriaCheckList(this, "OptionsL", inventoryOptionCaptions());
-    m_options->item(ioUnavailable)->setCheckState(Qt::Unchecked);
     lists->addLayout(labelled(this, QStringLiteral("Options"), m_options), 1);
     addDisplayBar(root);
 
@@ -164,6 +164,14 @@ void TStoresReportF::showEvent(QShowEvent *event)
         return;
     m_defaultsSet = true;
     loadCheckLists();
+    // "Unavailable Items" stays off until a choice is kept: it can list every
+    // piece ever sold.
+    QVector<bool> defaults(m_options->count(), true);
+    defaults[ioUnavailable] = false;
+    const QVector<bool> states =
+        loadCheckList(shell().checkListFile(), formClassName(), m_options->objectName(), defaults);
+    for (int i = 0; i < m_options->count(); ++i)
+        m_options->item(i)->setCheckState(states[i] ? Qt::Checked : Qt::Unchecked);
     QDate first, last;
     RefreshBooksDates(books(), &first, &last);
     m_begin->setDate(first);

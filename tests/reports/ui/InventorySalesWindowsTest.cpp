@@ -209,6 +209,7 @@ TEST_P(InventorySalesWindowsTest, EachWindowShowsTheCoreReportOfItsCriteria)
              auto *f = TStoresReportF::open(m_shell);
              f->typeBox()->setCurrentIndex(f->typeBox()->findData(rings));
              check(f->optionsList(), ioUnavailable, true);
+             check(f->optionsList(), ioStoresDetails, true);
              return f;
          },
          [&](TNordaRep *r) {
@@ -224,6 +225,7 @@ TEST_P(InventorySalesWindowsTest, EachWindowShowsTheCoreReportOfItsCriteria)
              auto *f = TStoresReportF::open(m_shell);
              f->kindBox()->setCurrentIndex(f->kindBox()->findData(int(TProdKind::pkGold)));
              f->caratBox()->setCurrentIndex(f->caratBox()->findData(2));
+             check(f->optionsList(), ioUnavailable, false);
              return f;
          },
          [&](TNordaRep *r) {
@@ -234,15 +236,16 @@ TEST_P(InventorySalesWindowsTest, EachWindowShowsTheCoreReportOfItsCriteria)
              FillInventory(m_books, c, r);
          },
          1},
-        {"inventory of pieces entered from May: none has a date, so they count from the books' first day",
+        {"inventory of pieces entered from April: none has a date, so they count from the books' first day",
          [&] {
              auto *f = TStoresReportF::open(m_shell);
-             f->dates().begin->setDate(QDate(2026, 5, 1));
+             f->dates().begin->setDate(QDate(2026, 4, 1));
+             check(f->optionsList(), ioUnavailable, false);
              return f;
          },
          [&](TNordaRep *r) {
              InventoryCriteria c;
-             c.begin = QDate(2026, 5, 1);
+             c.begin = QDate(2026, 4, 1);
              DeclareInventory(m_books, c, r);
              FillInventory(m_books, c, r);
          },
