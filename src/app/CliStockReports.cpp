@@ -5,6 +5,7 @@
 #include "CliReport.h"
 #include "accounts/AccountSave.h"
 #include "posting/PostingRecords.h"
+#include "posting/StockRecords.h"
 #include "reports/FinalAccounts.h"
 #include "reports/ItemsInventory.h"
 #include "reports/ProductSales.h"
@@ -17,6 +18,7 @@
 
 #include <QHash>
 #include <functional>
+#include <utility>
 
 namespace orv::cli {
 
@@ -27,11 +29,13 @@ const char *const kUsage =
     "         [--level N] [--hide-partial] [--hide-closed] [--carat N] [--gold-price X] --out FILE\n"
     "       orvanel-cli report FOLDER stock [--to YYYY-MM-DD] [--carat N] [--gold-price X] [--currency N] --out FILE\n"
     "       orvanel-cli report FOLDER inventory [--items gold|diamond|product|under-construction] [--code CODE]\n"
-    "         [--stores N[,N...]] [--uncheck CAPTION[,CAPTION...]] --out FILE\n"
+    "         [--stores N[,N...]] [--check|--uncheck CAPTION[,CAPTION...]] [--from D] [--to D] [--currency N]\n"
+    "         [--kind N] [--type SEQ] [--brand N] [--carat N] --out FILE\n"
     "       orvanel-cli report FOLDER product-sales [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--supplier CODE]\n"
     "         [--weight FROM,TO] [--type SEQ] --out FILE\n"
     "       orvanel-cli report FOLDER gold-inventory [--type SEQ] --out FILE\n"
-    "       orvanel-cli report FOLDER gold-list|items-list [--available-only] [--no-products] --out FILE\n"
+    "       orvanel-cli report FOLDER gold-list [--available-only] [--no-products] --out FILE\n"
+    "       orvanel-cli report FOLDER items-list [--available-only] [--type SEQ] --out FILE\n"
     "       orvanel-cli report FOLDER gold-sales [--from D] [--to D] [--by-supplier] --out FILE\n"
     "       orvanel-cli report FOLDER customer-products [--customer CODE] [--from D --to D] --out FILE\n"
     "       orvanel-cli report FOLDER gold-buy [--from D] [--to D] --out FILE\n"
@@ -182,16 +186,36 @@ int inventory(Books &books, const Given &g, TNordaRep *rep)
             c.stores[store - 1] = true;
         }
     }
-    for (const QString &caption : g.value("--uncheck").split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        const int option = int(inventoryOptionCaptions().indexOf(caption));
-        const int price = int(inventoryPriceCaptions().indexOf(caption));
-        if (option >= 0)
-            c.options[size_t(option)] = false;
-        else if (price >= 0)
-            c.prices[size_t(price)] = false;
-        else
-            return usage(QStringLiteral("--uncheck: no report option or price is called \"%1\"").arg(caption));
+    for (const auto &[flag, on] : {std::pair{"--check", true}, std::pair{"--uncheck", false}}) {
+        for (const QString &caption : g.value(flag).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            const int option = int(inventoryOptionCaptions().indexOf(caption));
+            const int price = int(inventoryPriceCaptions().indexOf(caption));
+            if (option >= 0)
+                c.options[size_t(option)] = on;
+            else if (price >= 0)
+                c.prices[size_t(price)] = on;
+            else
+                return usage(QStringLiteral("%1: no report option or price is called \"%2\"")
+                                 .arg(QLatin1String(flag), caption));
+        }
     }
+    int code = date(g, "--from", &c.begin);
+    if (code < 0)
+        code = date(g, "--to", &c.end);
+    if (code < 0)
+        code = number(g, "--currency", 0, 159, &c.currency);
+    if (code < 0)
+        code = number(g, "--kind", 0, int(TProdKind::pkProduct), &c.kind);
+    if (code < 0)
+        code = number(g, "--type", 0, 1 << 30, &c.productClass);
+    if (code < 0)
+        code = number(g, "--brand", 0, 49, &c.watchBrand);
+    if (code < 0)
+        code = number(g, "--carat", 0, 100, &c.carat);
+    if (code >= 0)
+        return code;
+    if (const QString refusal = InventoryRefusal(books, c); !refusal.isEmpty())
+        return fail(refusal);
     DeclareInventory(books, c, rep);
     FillInventory(books, c, rep);
     return -1;
@@ -263,8 +287,11 @@ int goldList(Books &books, const Given &g, TNordaRep *rep)
 
 int itemsList(Books &books, const Given &g, TNordaRep *rep)
 {
+    StockListCriteria c = listCriteria(g);
+    if (const int code = number(g, "--type", 0, 1 << 30, &c.shape); code >= 0)
+        return code;
     DeclareItemsList(books, rep);
-    FillItemsList(books, listCriteria(g), rep);
+    FillItemsList(books, c, rep);
     return -1;
 }
 
@@ -334,7 +361,9 @@ const QVector<StockReport> &stockReports()
          {},
          stock},
         {"inventory",
-         {QStringLiteral("--items"), QStringLiteral("--code"), QStringLiteral("--stores"), QStringLiteral("--uncheck")},
+         {QStringLiteral("--items"), QStringLiteral("--code"), QStringLiteral("--stores"), QStringLiteral("--check"),
+          QStringLiteral("--uncheck"), QStringLiteral("--from"), QStringLiteral("--to"), QStringLiteral("--currency"),
+          QStringLiteral("--kind"), QStringLiteral("--type"), QStringLiteral("--brand"), QStringLiteral("--carat")},
          {},
          inventory},
         {"product-sales",
@@ -350,7 +379,7 @@ const QVector<StockReport> &stockReports()
         {"gold-buy", {QStringLiteral("--from"), QStringLiteral("--to")}, {}, goldBuy},
         {"gold-inventory", {QStringLiteral("--type")}, {}, goldInventory},
         {"gold-list", {}, {QStringLiteral("--available-only"), QStringLiteral("--no-products")}, goldList},
-        {"items-list", {}, {QStringLiteral("--available-only")}, itemsList},
+        {"items-list", {QStringLiteral("--type")}, {QStringLiteral("--available-only")}, itemsList},
     };
     return reports;
 }

@@ -654,10 +654,14 @@ TStockValues StockValuation(Books &books, const QDate &date, double goldPrice, d
     const int wd = st.workWeightDecimals();
     Database &db = books.db();
 
-    Cursor gold(db, QStringLiteral("FileGld"));
-    if (gold.open()) {
-        for (bool on = gold.first(); on; on = gold.next()) {
-            const TGoldRec g = goldFromCursor(gold);
+    // The gold and item cards in two streamed reads of the fields valued.
+    QString error;
+    ScanQuery gq;
+    gq.table = QStringLiteral("FileGld");
+    gq.fields = {QStringLiteral("Karat"), QStringLiteral("WeightCur"), QStringLiteral("Kind"), QStringLiteral("WageCur")};
+    const bool goldRead = scanRecords<TGoldRec>(
+        db, bindingOf<TGoldRec>(), gq, TGoldRec(),
+        [&](const TGoldRec &g) {
             const double u = CaratFactor(books, g.Karat) * RoundTo(wd, g.WeightCur) / factor;
             if (g.Kind == int(GoldItemKind::StockItem)) {
                 v.ScrapGoldWeight += u;
@@ -665,20 +669,33 @@ TStockValues StockValuation(Books &books, const QDate &date, double goldPrice, d
                 v.ItemGoldWage += g.WageCur;
                 v.ItemGoldWeight += RoundTo(wd, u);
             }
-        }
-    }
+            return true;
+        },
+        &error);
+    if (!goldRead)
+        qWarning("Cannot read the gold cards: %s", qPrintable(error));
 
-    // Every card's lines come from one query, in card order.
-    Cursor items(db, QStringLiteral("FileDmd"));
+    // The cards first, as their lines' query cannot run while they stream;
+    // every card's lines then come from one query, in card order.
+    QVector<TDiamondRec> cards;
+    ScanQuery iq;
+    iq.table = QStringLiteral("FileDmd");
+    iq.fields = {QStringLiteral("Seq"), QStringLiteral("CurBal"), QStringLiteral("BegBal"), QStringLiteral("CostOpen"),
+                 QStringLiteral("Price")};
+    if (!scanRecords<TDiamondRec>(
+            db, bindingOf<TDiamondRec>(), iq, TDiamondRec(),
+            [&](const TDiamondRec &card) {
+                cards << card;
+                return true;
+            },
+            &error))
+        qWarning("Cannot read the item cards: %s", qPrintable(error));
     ItemCostLines itemLines(books, kEveryItem, date);
-    if (items.open()) {
-        for (bool on = items.first(); on; on = items.next()) {
-            const TDiamondRec card = diamondFromCursor(items);
-            const double bal = RoundTo(wd, card.CurBal);
-            const double cost = averageCost(RoundTo(wd, card.BegBal), card.CostOpen, card.Price, itemLines.linesOf(card.Seq));
-            v.StonesWeight += bal;
-            v.StonesValue += cost * bal;
-        }
+    for (const TDiamondRec &card : std::as_const(cards)) {
+        const double bal = RoundTo(wd, card.CurBal);
+        const double cost = averageCost(RoundTo(wd, card.BegBal), card.CostOpen, card.Price, itemLines.linesOf(card.Seq));
+        v.StonesWeight += bal;
+        v.StonesValue += cost * bal;
     }
 
     // The products in two streamed reads in KindIdx1 order, their rates read

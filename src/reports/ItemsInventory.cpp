@@ -2,15 +2,18 @@
 
 #include "NordaRep.h"
 #include "ReportText.h"
+#include "posting/Entries.h"
 #include "posting/Numbers.h"
 #include "posting/ProductCost.h"
 #include "posting/StockCards.h"
 #include "shell/Books.h"
 #include "shell/BooksTables.h"
 #include "store/Cursor.h"
+#include "store/Codecs.h"
 #include "store/NativeScan.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace orv {
 
@@ -51,6 +54,15 @@ public:
         : m_books(books), m_c(c), m_rep(rep), m_stores(int(inventoryStoreNames(books).size()))
     {
         m_wd = books.settings().workWeightDecimals();
+        m_currency = c.currency < 0 ? books.settings().ProdCostCur : c.currency;
+        if (c.begin.isValid() || c.end.isValid()) {
+            QDate first, last;
+            RefreshBooksDates(books, &first, &last);
+            m_first = toDateTimeDouble(first);
+            m_last = toDateTimeDouble(last);
+            m_from = c.begin.isValid() ? toDateTimeDouble(c.begin) : m_first;
+            m_to = c.end.isValid() ? toDateTimeDouble(c.end) : m_last;
+        }
     }
 
     InventoryTotals run()
@@ -64,8 +76,9 @@ public:
         }
         QStringList cells = blank();
         cells[cBalance] = reportMoney(m_t.quantity, 0);
-        cells[cTotal] = reportMoney(m_t.value, CurrencyDecimals(m_books, m_books.settings().ProdCostCur));
-        m_rep.AddLine(reportRow(cells), lkHighlight, 0, 9);
+        cells[cTotal] = reportMoney(m_t.value, CurrencyDecimals(m_books, m_currency));
+        if (m_c.options[ioTotalOfItems])
+            m_rep.AddLine(reportRow(cells), lkHighlight, 0, 9);
         m_rep.flushLines();
         return m_t;
     }
@@ -84,6 +97,24 @@ private:
             if (checked(s))
                 sum += perStore.at(s);
         return sum;
+    }
+    // What "Unavailable Items" leaves out: nothing in the chosen stores.
+    bool listed(double balance) const { return balance != 0 || m_c.options[ioUnavailable]; }
+    bool caratKept(int carat) const { return m_c.carat == kAllChoice || carat == m_c.carat; }
+    // The filters a stored product passes, before it is priced.
+    bool kept(const TProdRec &p) const
+    {
+        if (m_c.kind != kAllChoice && p.Kind != m_c.kind)
+            return false;
+        if (m_c.kind == int(TProdKind::pkWatch) ? m_c.watchBrand != kAllChoice && p.WatchBrand != m_c.watchBrand
+                                                 : m_c.productClass != 0 && p.Type != m_c.productClass)
+            return false;
+        if (!caratKept(p.Carat))
+            return false;
+        if (m_from <= m_first && m_to >= m_last)
+            return true;
+        const double day = std::clamp(std::floor(p.InputDate), m_first, m_last);
+        return day >= m_from && day <= m_to;
     }
     void storeCells(QStringList &cells, const StoreArray &perStore, int decimals) const
     {
@@ -119,10 +150,13 @@ private:
         TGoldRec g;
         if (!ReadGold(m_books, seq, &g))
             return; // an item that cannot be read is skipped
+        const double balance = inStores(g.WeightCur, g.WeightInvCur);
+        if (!caratKept(g.Karat) || !listed(balance))
+            return;
         QStringList cells = blank();
         cells[cCode] = g.Code;
         cells[cDescription] = g.Name;
-        cells[cBalance] = reportMoney(inStores(g.WeightCur, g.WeightInvCur), m_wd);
+        cells[cBalance] = reportMoney(balance, m_wd);
         storeCells(cells, g.WeightInvCur, m_wd);
         add(cells);
         QStringList wage = blank(), qty = blank();
@@ -137,11 +171,14 @@ private:
         TDiamondRec d;
         if (!ReadDiamond(m_books, seq, &d))
             return;
+        const double balance = inStores(d.CurBal, d.Inventory);
+        if (!listed(balance))
+            return;
         QStringList cells = blank();
         cells[cCode] = d.Code;
         cells[cDescription] = d.Name;
         cells[cType] = ShapeName(m_books, d.Type);
-        cells[cBalance] = reportMoney(inStores(d.CurBal, d.Inventory), m_wd);
+        cells[cBalance] = reportMoney(balance, m_wd);
         storeCells(cells, d.Inventory, m_wd);
         add(cells);
     }
@@ -150,13 +187,13 @@ private:
     {
         const Settings &st = m_books.settings();
         const QDate today = m_books.today();
-        const double costRate = RateAtDate(m_books, st.ProdCostCur, today);
+        const double costRate = RateAtDate(m_books, m_currency, today);
         // Rates and decimals of the cost currencies, looked up before any
         // product streams.
         const Settings::DayRates rates = st.RatesAtDate(m_books.db(), today);
         const QHash<int, QString> classes = ProductClassNames(m_books);
         auto product = [&](const TProdRec &p, const StoreArray &qty) {
-            const double r = p.CostCur == st.ProdCostCur ? 1 : SafeDivide(costRate, rates.rate(p.CostCur));
+            const double r = p.CostCur == m_currency ? 1 : SafeDivide(costRate, rates.rate(p.CostCur));
             const int d = CurrencyDecimals(m_books, p.CostCur);
             const double balance = inStores(p.InvQty, qty);
             QStringList cells = blank();
@@ -176,6 +213,10 @@ private:
             m_t.value += p.InvQty * p.Cost * r;
         };
         auto held = [&](const TProdRec &p, const StoreArray &qty) {
+            if (!kept(p))
+                return false;
+            if (m_c.options[ioUnavailable])
+                return true;
             if (m_c.allStores)
                 return p.InvQty != 0;
             for (int s = 0; s < m_stores; ++s)
@@ -215,7 +256,8 @@ private:
         ForEachPricedProduct(
             m_books, false, QStringLiteral("CodeIdx"),
             {QStringLiteral("Code"), QStringLiteral("Name"), QStringLiteral("BarCode"), QStringLiteral("Type"),
-             QStringLiteral("Ref")},
+             QStringLiteral("Ref"), QStringLiteral("Kind"), QStringLiteral("WatchBrand"), QStringLiteral("Carat"),
+             QStringLiteral("InputDate")},
             [&](const TProdRec &p) { return held(p, StoreArray::fromBytes(stock.value(p.Seq))); },
             [&](const TProdRec &p) {
                 product(p, StoreArray::fromBytes(stock.value(p.Seq)));
@@ -229,11 +271,21 @@ private:
     TNordaRep &m_rep;
     int m_stores = 0;
     int m_wd = 2;
+    int m_currency = 0;
+    // The period's bounds and the books' span, as stored dates.
+    double m_from = 0, m_to = 0, m_first = 0, m_last = 0;
     bool m_streaming = false;
     InventoryTotals m_t;
 };
 
 } // namespace
+
+QString InventoryRefusal(Books &books, const InventoryCriteria &c)
+{
+    if (!c.begin.isValid() || !c.end.isValid())
+        return QString(); // an open end
+    return reportRangeRefusal(books, true, c.begin, c.end, 0, 0);
+}
 
 void DeclareInventory(Books &books, const InventoryCriteria &c, TNordaRep *rep)
 {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "ProductMovement.h"
+
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -29,18 +32,32 @@ QStringList inventoryOptionCaptions();
 // The price list: "Cost", "Whole Price", "Retail Price".
 QStringList inventoryPriceCaptions();
 
+// The filters other than the stores apply to products; the carat to gold
+// items too.
 struct InventoryCriteria {
     InventoryItems items = InventoryItems::Product;
     int item = 0;          // Seq of the one item to show; 0 every item
     bool allStores = true; // "All Stores"
     QVector<bool> stores;  // the checked stores, index 0 the first store
     std::array<bool, 3> prices{true, true, true};
-    std::array<bool, ioCount> options{true, true, true, true, true, true, true, true};
+    // "Unavailable Items" off: only what is in the chosen stores is listed.
+    std::array<bool, ioCount> options{true, true, false, true, true, true, true, true};
+    // Products entered into stock in the period. A piece entered before the
+    // books begin counts as entered on their first day, one entered after
+    // their last date on that last day: the books' span keeps every piece.
+    QDate begin, end;     // invalid: open
+    int currency = -1;    // the values' currency; -1 the settings' product cost currency
+    int kind = kAllChoice; // TProdKind
+    int productClass = 0;  // "Type :"; 0 any
+    int watchBrand = kAllChoice; // with the kind "Watch"
+    int carat = kAllChoice;
 };
 
 // The store list of the window: the settings' stores in use.
 QStringList inventoryStoreNames(Books &books);
 
+// The refusal of a period that ends before it begins; empty when sound.
+QString InventoryRefusal(Books &books, const InventoryCriteria &c);
 void DeclareInventory(Books &books, const InventoryCriteria &c, TNordaRep *rep);
 
 // The closing row's figures: pieces in stock and their value in the

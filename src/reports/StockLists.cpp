@@ -197,7 +197,7 @@ void FillItemsList(Books &books, const StockListCriteria &c, TNordaRep *rep)
             TDiamondRec d;
             if (!ReadDiamond(books, cards.asInt(QStringLiteral("Seq")), &d))
                 continue;
-            if (!(d.CurBal > 0 || c.notAvailable))
+            if (!(d.CurBal > 0 || c.notAvailable) || (c.shape != 0 && d.Type != c.shape))
                 continue;
             const double cost = ItemCostAt(books, d.Seq, last);
             rep->AddLine(reportRow({d.Code, d.Name, reportMoney(d.LastPurchasePrice, 2), reportMoney(d.CustomerPrice, 2),

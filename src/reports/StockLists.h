@@ -23,6 +23,7 @@ constexpr int kItemsListMenu = 2;
 struct StockListCriteria {
     bool notAvailable = true; // "Not available items"
     bool showProducts = true; // "Show Products" (gold mode)
+    int shape = 0;            // "Type :" of the item mode: a stone shape's Seq; 0 any
 };
 QStringList goldListOptionCaptions();  // "Not available items", "Show Products"
 QStringList itemsListOptionCaptions(); // "Not available items"

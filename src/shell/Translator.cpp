@@ -193,7 +193,13 @@ bool saveCheckList(const QString &file, const QString &windowClass, const QStrin
 
 QVector<bool> loadCheckList(const QString &file, const QString &windowClass, const QString &listName, int count)
 {
-    QVector<bool> out(qMax(0, count), true);
+    return loadCheckList(file, windowClass, listName, QVector<bool>(qMax(0, count), true));
+}
+
+QVector<bool> loadCheckList(const QString &file, const QString &windowClass, const QString &listName,
+                            const QVector<bool> &defaults)
+{
+    QVector<bool> out = defaults;
     IniFile ini(file);
     if (!ini.load())
         return out;

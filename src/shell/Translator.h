@@ -95,5 +95,8 @@ bool saveCheckList(const QString &file, const QString &windowClass, const QStrin
 // The states of `count` items; an item the file does not hold (or holds as
 // something other than a whole number) is checked.
 QVector<bool> loadCheckList(const QString &file, const QString &windowClass, const QString &listName, int count);
+// The same, an item the file does not hold taking its state in `defaults`.
+QVector<bool> loadCheckList(const QString &file, const QString &windowClass, const QString &listName,
+                            const QVector<bool> &defaults);
 
 } // namespace orv

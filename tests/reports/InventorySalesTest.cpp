@@ -12,6 +12,8 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -132,6 +134,283 @@ TEST_P(InventorySalesTest, InventoryOfProductsInTheChosenStoresTotalsTheCardsBal
     EXPECT_EQ(rep.col(Store1).Title, QStringLiteral("Shop"));
     EXPECT_FALSE(rep.col(Store1).Visible);
     EXPECT_TRUE(rep.col(Store3).Visible);
+}
+
+// The codes of the report's rows that have one, and whether the closing row
+// is there.
+QStringList listedCodes(const TNordaRep &rep, bool *closing = nullptr)
+{
+    QStringList codes;
+    for (const TLine &l : rep.lines())
+        if (l.Kind != lkHighlight && !cell(l, Code).isEmpty())
+            codes << cell(l, Code);
+    if (closing)
+        *closing = !rep.lines().isEmpty() && rep.lines().last().Kind == lkHighlight;
+    return codes;
+}
+
+TEST_P(InventorySalesTest, InventoryFiltersKeepAndDropTheRightItems)
+{
+    // The books run from 1 January to 30 June 2026.
+    for (const QDate &d : {QDate(2026, 1, 1), QDate(2026, 6, 30)}) {
+        Cursor e(books().db(), QStringLiteral("FileEnt"));
+        ASSERT_TRUE(e.open() && e.insert());
+        e.setValue(QStringLiteral("Date"), toDateTimeDouble(d));
+        e.setValue(QStringLiteral("EntryNum"), 1);
+        ASSERT_TRUE(e.post()) << e.lastError().toStdString();
+    }
+    // Besides P1 and P2 (gold, carat 1, no entry date) and the sold P3:
+    // two watches, a diamond piece entered before the books begin and a
+    // fixed-cost product entered after their last date.
+    struct Piece {
+        const char *code;
+        TProdKind kind;
+        int type, brand, carat;
+        QDate input;
+        std::array<int, 3> stores;
+    };
+    const Piece pieces[] = {
+        {"W1", TProdKind::pkWatch, 0, 2, 1, {2026, 2, 10}, {1, 0, 0}},
+        {"W2", TProdKind::pkWatch, 0, 0, 1, {2026, 5, 20}, {0, 0, 1}},
+        {"D1", TProdKind::pkDiamond, 7, 0, 2, {2025, 11, 1}, {2, 0, 0}},
+        {"D2", TProdKind::pkProduct, 8, 0, 2, {2026, 9, 1}, {0, 1, 0}},
+    };
+    for (const Piece &k : pieces) {
+        TProdRec p = productRec(QLatin1String(k.code), k.kind);
+        p.Type = k.type;
+        p.WatchBrand = k.brand;
+        p.Carat = k.carat;
+        p.InputDate = toDateTimeDouble(k.input);
+        p.InvQty = k.stores[0] + k.stores[1] + k.stores[2];
+        p.CostType = int(CostRule::Fixed);
+        p.Cost = 300;
+        ASSERT_TRUE(SaveProduct(books(), p, 0, false, false)) << allTexts();
+        TProdStock st;
+        for (int i = 0; i < 3; ++i)
+            st.Qty.set(i, k.stores[size_t(i)]);
+        ASSERT_TRUE(SaveProductStock(books(), p.Seq, st));
+    }
+    goldCard(QStringLiteral("G0"), 0, 0, 0);
+    {
+        TGoldRec g;
+        ASSERT_TRUE(ReadGold(books(), goldCard(QStringLiteral("G18")), &g));
+        g.Karat = 2;
+        ASSERT_TRUE(SaveGold(books(), g, g.Seq, true)) << allTexts();
+    }
+    diamondCard(QStringLiteral("S0"), 0);
+    diamondCard(QStringLiteral("S1"), 10);
+
+    const int watch = int(TProdKind::pkWatch);
+    struct Case {
+        const char *what;
+        std::function<void(InventoryCriteria &)> set;
+        QStringList codes;
+    };
+    const QDate first(2026, 1, 1), last(2026, 6, 30);
+    const Case cases[] = {
+        {"no filter: what is in stock", [](InventoryCriteria &) {}, {"D1", "D2", "P1", "P2", "W1", "W2"}},
+        {"Unavailable Items adds the sold piece", [](InventoryCriteria &c) { c.options[ioUnavailable] = true; },
+         {"D1", "D2", "P1", "P2", "P3", "W1", "W2"}},
+        {"Unavailable Items in store 3 lists every piece, held there or not",
+         [](InventoryCriteria &c) {
+             c.allStores = false;
+             c.stores = {false, false, true};
+             c.options[ioUnavailable] = true;
+         },
+         {"D1", "D2", "P1", "P2", "P3", "W1", "W2"}},
+        {"kind Gold", [](InventoryCriteria &c) { c.kind = int(TProdKind::pkGold); }, {"P1", "P2"}},
+        {"kind Gold with the sold one", [](InventoryCriteria &c) {
+             c.kind = int(TProdKind::pkGold);
+             c.options[ioUnavailable] = true;
+         }, {"P1", "P2", "P3"}},
+        {"watches of every brand", [=](InventoryCriteria &c) { c.kind = watch; }, {"W1", "W2"}},
+        {"watches of brand 2", [=](InventoryCriteria &c) { c.kind = watch; c.watchBrand = 2; }, {"W1"}},
+        {"watches without a brand", [=](InventoryCriteria &c) { c.kind = watch; c.watchBrand = 0; }, {"W2"}},
+        {"a brand without the kind Watch is no filter", [](InventoryCriteria &c) { c.watchBrand = 2; },
+         {"D1", "D2", "P1", "P2", "W1", "W2"}},
+        {"class 7", [](InventoryCriteria &c) { c.productClass = 7; }, {"D1"}},
+        {"with the kind Watch the class gives way to the brand",
+         [=](InventoryCriteria &c) { c.kind = watch; c.productClass = 7; }, {"W1", "W2"}},
+        {"carat 2", [](InventoryCriteria &c) { c.carat = 2; }, {"D1", "D2"}},
+        {"carat 2 in store 2", [](InventoryCriteria &c) {
+             c.carat = 2;
+             c.allStores = false;
+             c.stores = {false, true, false};
+         }, {"D2"}},
+        {"the books' span keeps every piece", [=](InventoryCriteria &c) { c.begin = first; c.end = last; },
+         {"D1", "D2", "P1", "P2", "W1", "W2"}},
+        {"inside the span: pieces without a date count from the first day",
+         [](InventoryCriteria &c) { c.begin = {2026, 2, 1}; c.end = {2026, 5, 31}; }, {"W1", "W2"}},
+        {"from the first day: the earlier piece counts as entered then",
+         [=](InventoryCriteria &c) { c.begin = first; c.end = {2026, 3, 1}; }, {"D1", "P1", "P2", "W1"}},
+        {"to the last day: the later piece counts as entered then",
+         [=](InventoryCriteria &c) { c.begin = {2026, 6, 1}; c.end = last; }, {"D2"}},
+        {"only an end", [](InventoryCriteria &c) { c.end = {2026, 2, 10}; }, {"D1", "P1", "P2", "W1"}},
+        {"a period that ends before it begins", [](InventoryCriteria &c) { c.begin = {2026, 5, 1}; c.end = {2026, 4, 1}; },
+         {}},
+        {"the filters together", [=](InventoryCriteria &c) {
+             c.kind = watch;
+             c.carat = 1;
+             c.end = {2026, 3, 31};
+         }, {"W1"}},
+        {"gold cards in stock", [](InventoryCriteria &c) { c.items = InventoryItems::Gold; }, {"G", "G18"}},
+        {"gold cards with the empty one", [](InventoryCriteria &c) {
+             c.items = InventoryItems::Gold;
+             c.options[ioUnavailable] = true;
+         }, {"G", "G0", "G18"}},
+        {"gold cards of carat 2; the product filters do not apply", [](InventoryCriteria &c) {
+             c.items = InventoryItems::Gold;
+             c.carat = 2;
+             c.kind = int(TProdKind::pkDiamond);
+             c.begin = {2026, 6, 1};
+         }, {"G18"}},
+        {"gold cards in a store without weight", [](InventoryCriteria &c) {
+             c.items = InventoryItems::Gold;
+             c.allStores = false;
+             c.stores = {false, false, false};
+         }, {}},
+        {"diamond items in stock", [](InventoryCriteria &c) { c.items = InventoryItems::Diamond; }, {"S1"}},
+        {"diamond items with the empty one", [](InventoryCriteria &c) {
+             c.items = InventoryItems::Diamond;
+             c.options[ioUnavailable] = true;
+         }, {"S0", "S1"}},
+        {"diamond items of store 2, which holds none", [](InventoryCriteria &c) {
+             c.items = InventoryItems::Diamond;
+             c.allStores = false;
+             c.stores = {false, true, false};
+         }, {}},
+    };
+    for (const Case &k : cases) {
+        InventoryCriteria c;
+        k.set(c);
+        rep = TNordaRep();
+        DeclareInventory(books(), c, &rep);
+        FillInventory(books(), c, &rep);
+        bool closing = false;
+        EXPECT_EQ(listedCodes(rep, &closing), k.codes) << k.what;
+        EXPECT_TRUE(closing) << k.what;
+    }
+
+    // "Total of Items" off leaves the closing row out, and changes nothing else.
+    InventoryCriteria c;
+    c.options[ioTotalOfItems] = false;
+    rep = TNordaRep();
+    DeclareInventory(books(), c, &rep);
+    const InventoryTotals t = FillInventory(books(), c, &rep);
+    bool closing = true;
+    EXPECT_EQ(listedCodes(rep, &closing), (QStringList{"D1", "D2", "P1", "P2", "W1", "W2"}));
+    EXPECT_FALSE(closing);
+    EXPECT_DOUBLE_EQ(t.quantity, 9);
+
+    // "Currency :" expresses the values in another currency: 300 at 3.75.
+    books().settings().block.setCurrency(1, {QStringLiteral("Euro"), 2, QStringLiteral("E"), 3.75, 3.75});
+    saveSettings();
+    c = InventoryCriteria();
+    c.productClass = 8;
+    c.currency = 1;
+    rep = TNordaRep();
+    DeclareInventory(books(), c, &rep);
+    const InventoryTotals euro = FillInventory(books(), c, &rep);
+    ASSERT_EQ(rep.lineCount(), 2);
+    EXPECT_EQ(cell(rep.lines()[0], Cost), QStringLiteral("80.00"));
+    EXPECT_EQ(cell(rep.lines()[0], Total), QStringLiteral("80.00"));
+    EXPECT_EQ(cell(rep.lines()[1], Total), QStringLiteral("80.00"));
+    EXPECT_DOUBLE_EQ(euro.value, 80);
+    c.currency = -1;
+    rep = TNordaRep();
+    DeclareInventory(books(), c, &rep);
+    FillInventory(books(), c, &rep);
+    EXPECT_EQ(cell(rep.lines()[0], Cost), QStringLiteral("300.00")) << "the product cost currency";
+
+    // The command line gives the same criteria the same effect.
+    QTemporaryDir out;
+    const QString file = out.filePath(QStringLiteral("inv.csv"));
+    struct CliCase {
+        QStringList args;
+        QStringList codes;
+    };
+    const CliCase cli[] = {
+        {{"--kind", "1", "--check", "Unavailable Items"}, {"P1", "P2", "P3"}},
+        {{"--kind", "2", "--brand", "2"}, {"W1"}},
+        {{"--type", "7"}, {"D1"}},
+        {{"--carat", "2", "--stores", "2"}, {"D2"}},
+        {{"--from", "2026-02-01", "--to", "2026-05-31"}, {"W1", "W2"}},
+        {{"--items", "gold", "--carat", "2"}, {"G18"}},
+        {{"--type", "8", "--currency", "1", "--uncheck", "Total of Items"}, {"D2"}},
+    };
+    for (const CliCase &k : cli) {
+        const CliRun r =
+            runCli(QStringList{QStringLiteral("report"), folder(), QStringLiteral("inventory")} + k.args
+                   + QStringList{QStringLiteral("--out"), file});
+        ASSERT_EQ(r.exitCode, 0) << k.args.join(' ').toStdString() << r.err.toStdString();
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        QStringList codes;
+        const QStringList rows = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        for (qsizetype i = 1; i < rows.size(); ++i)
+            if (const QString code = rows[i].section(QLatin1Char(','), 0, 0); !code.isEmpty())
+                codes << code;
+        EXPECT_EQ(codes, k.codes) << k.args.join(' ').toStdString();
+        if (k.args.contains(QStringLiteral("--currency")))
+            EXPECT_TRUE(rows.value(1).contains(QStringLiteral("80.00"))) << rows.value(1).toStdString();
+    }
+    for (const QStringList &bad : {QStringList{"--kind", "5"}, QStringList{"--check", "Nothing"},
+                                   QStringList{"--from", "2026-13-01"}, QStringList{"--carat", "x"}}) {
+        const CliRun r = runCli(QStringList{QStringLiteral("report"), folder(), QStringLiteral("inventory")} + bad
+                                + QStringList{QStringLiteral("--out"), file});
+        EXPECT_EQ(r.exitCode, 2) << bad.join(' ').toStdString();
+    }
+    const CliRun refused = runCli({QStringLiteral("report"), folder(), QStringLiteral("inventory"),
+                                   QStringLiteral("--from"), QStringLiteral("2026-05-01"), QStringLiteral("--to"),
+                                   QStringLiteral("2026-04-01"), QStringLiteral("--out"), file});
+    EXPECT_NE(refused.exitCode, 0);
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("The end date is before the begin date."))) << refused.err.toStdString();
+    InventoryCriteria open;
+    open.end = QDate(2026, 4, 1);
+    EXPECT_TRUE(InventoryRefusal(books(), open).isEmpty()) << "an open begin";
+}
+
+TEST_P(InventorySalesTest, ItemsListKeepsTheChosenShape)
+{
+    for (const auto &[code, shape, balance] : {std::tuple{"R1", 1, 5.0}, std::tuple{"R2", 2, 3.0},
+                                               std::tuple{"R3", 1, -2.0}}) {
+        TDiamondRec d;
+        d.Code = QLatin1String(code);
+        d.Type = shape;
+        d.CurBal = balance;
+        ASSERT_TRUE(SaveDiamond(books(), d, 0, false)) << allTexts();
+    }
+    struct Case {
+        int shape;
+        bool notAvailable;
+        QStringList codes;
+    };
+    const Case cases[] = {
+        {0, false, {"R1", "R2"}}, {0, true, {"R1", "R2", "R3"}}, {1, false, {"R1"}},
+        {1, true, {"R1", "R3"}},  {2, true, {"R2"}},             {3, true, {}},
+    };
+    for (const Case &k : cases) {
+        StockListCriteria c;
+        c.shape = k.shape;
+        c.notAvailable = k.notAvailable;
+        rep = TNordaRep();
+        DeclareItemsList(books(), &rep);
+        FillItemsList(books(), c, &rep);
+        QStringList codes;
+        for (int i = 0; i + 1 < rep.lineCount(); ++i)
+            codes << cell(rep.lines()[i], 0);
+        EXPECT_EQ(codes, k.codes) << k.shape << k.notAvailable;
+        EXPECT_EQ(cell(rep.lines().last(), 5), QString::number(k.codes.size())) << "the count of the closing row";
+    }
+    QTemporaryDir out;
+    const CliRun r = runCli({QStringLiteral("report"), folder(), QStringLiteral("items-list"), QStringLiteral("--type"),
+                             QStringLiteral("2"), QStringLiteral("--out"), out.filePath(QStringLiteral("i.csv"))});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    QFile f(out.filePath(QStringLiteral("i.csv")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList rows = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(rows.size(), 3) << "heading, R2, closing row";
+    EXPECT_TRUE(rows[1].startsWith(QStringLiteral("R2,"))) << rows[1].toStdString();
 }
 
 TEST_P(InventorySalesTest, InventoryOfGoldCardsShowsWeightWageAndPiecesPerStore)

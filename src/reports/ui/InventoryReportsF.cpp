@@ -9,6 +9,7 @@
 #include "posting/StockRecords.h"
 #include "reports/ReportText.h"
 #include "shell/Rights.h"
+#include "shell/Translator.h"
 #include "shell/ui/FormStyle.h"
 
 #include <QComboBox>
@@ -78,12 +79,13 @@ TStoresReportF::TStoresReportF(Shell &shell, QWidget *parent)
     form->addRow(m_typeL, m_type);
     m_brand = new QComboBox(this);
     m_brand->setObjectName(QStringLiteral("BrandC"));
-    m_brand->addItem(QString());
+    // Brands as the product card stores them: 0 none, then list index + 1.
+    m_brand->addItem(QString(), 0);
     const ConstantsBlock &block = books().settings().block;
     for (int i = 0; i < 49; ++i)
         if (!block.watchTypeName(i).isEmpty())
-            m_brand->addItem(block.watchTypeName(i));
-    m_brand->addItem(t(QStringLiteral("All")));
+            m_brand->addItem(block.watchTypeName(i), i + 1);
+    m_brand->addItem(t(QStringLiteral("All")), kAllChoice);
     m_brand->setCurrentIndex(m_brand->count() - 1);
     style::setTag(m_brand, style::kTagUntranslatedItems);
     m_brandL = new QLabel(QStringLiteral("Brand :"), this);
@@ -162,10 +164,19 @@ void TStoresReportF::showEvent(QShowEvent *event)
         return;
     m_defaultsSet = true;
     loadCheckLists();
+    // "Unavailable Items" stays off until a choice is kept: it can list every
+    // piece ever sold.
+    QVector<bool> defaults(m_options->count(), true);
+    defaults[ioUnavailable] = false;
+    const QVector<bool> states =
+        loadCheckList(shell().checkListFile(), formClassName(), m_options->objectName(), defaults);
+    for (int i = 0; i < m_options->count(); ++i)
+        m_options->item(i)->setCheckState(states[i] ? Qt::Checked : Qt::Unchecked);
     QDate first, last;
     RefreshBooksDates(books(), &first, &last);
     m_begin->setDate(first);
     m_end->setDate(last);
+    m_currency->setCurrentIndex(std::clamp(books().settings().ProdCostCur, 0, int(m_currency->count()) - 1));
     m_type->setCurrentIndex(0);
 }
 
@@ -180,6 +191,13 @@ InventoryCriteria TStoresReportF::criteria() const
         c.stores << (m_stores->item(i)->checkState() == Qt::Checked);
     readCheckList(m_prices, &c.prices);
     readCheckList(m_options, &c.options);
+    c.begin = m_begin->date();
+    c.end = m_end->date();
+    c.currency = std::max(0, m_currency->currentIndex());
+    c.kind = stockui::choice(m_kind);
+    c.productClass = productClassChoice(m_type);
+    c.watchBrand = stockui::choice(m_brand);
+    c.carat = stockui::choice(m_carat);
     return c;
 }
 
@@ -190,7 +208,8 @@ bool TStoresReportF::display()
     if (!probe.allStores && !probe.stores.contains(true))
         m_stores->item(0)->setCheckState(Qt::Checked);
     saveCheckLists();
-    return displayReport(criteria(), QString(), DeclareInventory, &m_running);
+    const InventoryCriteria c = criteria();
+    return displayReport(c, InventoryRefusal(books(), c), DeclareInventory, &m_running);
 }
 
 // ---- Gold Inventory -------------------------------------------------------------
@@ -249,7 +268,6 @@ TGoldListF::TGoldListF(Shell &shell, bool gold, QWidget *parent)
                                   gold ? goldListOptionCaptions() : itemsListOptionCaptions());
     root->addWidget(m_options, 1);
     if (!gold) {
-        // Offered as the window always did; the list itself is not filtered by shape.
         auto *form = new QFormLayout;
         m_type = namedListCombo(books(), this, "TypeC", QStringLiteral("FileDiamShape"));
         form->addRow(new QLabel(QStringLiteral("Type :"), this), m_type);
@@ -306,6 +324,8 @@ StockListCriteria TGoldListF::criteria() const
     readCheckList(m_options, &options);
     c.notAvailable = options[0];
     c.showProducts = m_gold && options[1];
+    if (m_type)
+        c.shape = m_type->currentData().toInt();
     return c;
 }
 

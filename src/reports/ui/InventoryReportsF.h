@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CashReportForm.h"
+#include "ReportCriteria.h"
 #include "reports/ItemsInventory.h"
 #include "reports/StockLists.h"
 
@@ -32,6 +33,9 @@ public:
     QComboBox *kindBox() const { return m_kind; }
     QComboBox *typeBox() const { return m_type; }
     QComboBox *caratBox() const { return m_carat; }
+    QComboBox *brandBox() const { return m_brand; }
+    QComboBox *currencyBox() const { return m_currency; }
+    DateRangeEdits dates() const { return {m_begin, m_end}; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -95,6 +99,7 @@ public:
     bool display() override;
 
     QListWidget *optionsList() const { return m_options; }
+    QComboBox *typeBox() const { return m_type; } // item mode only
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -47,6 +47,14 @@ protected:
         s.block.setStoreName(1, QStringLiteral("Safe"));
         s.block.setStoreName(2, QStringLiteral("Workshop"));
         ASSERT_TRUE(m_books.saveSettings());
+        {
+            Cursor c(m_books.db(), QStringLiteral("FileDiamShape"));
+            ASSERT_TRUE(c.open() && c.insert());
+            c.setValue(QStringLiteral("EName"), QStringLiteral("Round"));
+            c.setValue(QStringLiteral("AName"), QStringLiteral("Round"));
+            ASSERT_TRUE(c.post()) << c.lastError().toStdString();
+            shape = c.asInt(QStringLiteral("Seq"));
+        }
         rings = productClass(QStringLiteral("Rings"));
         chains = productClass(QStringLiteral("Chains"));
         p1 = piece(QStringLiteral("P1"), rings, {1, 0, 0}, supplier);
@@ -145,7 +153,7 @@ protected:
         list->item(row)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
     }
 
-    int rings = 0, chains = 0, p1 = 0, p2 = 0, p3 = 0, gold = 0;
+    int rings = 0, chains = 0, p1 = 0, p2 = 0, p3 = 0, gold = 0, shape = 0;
 };
 
 ORV_BOTH_BACKENDS(InventorySalesWindowsTest);
@@ -196,6 +204,65 @@ TEST_P(InventorySalesWindowsTest, EachWindowShowsTheCoreReportOfItsCriteria)
              FillInventory(m_books, c, r);
          },
          4},
+        {"inventory of the rings with the unavailable ones: P1, P3 and the closing row",
+         [&] {
+             auto *f = TStoresReportF::open(m_shell);
+             f->typeBox()->setCurrentIndex(f->typeBox()->findData(rings));
+             check(f->optionsList(), ioUnavailable, true);
+             check(f->optionsList(), ioStoresDetails, true);
+             return f;
+         },
+         [&](TNordaRep *r) {
+             InventoryCriteria c;
+             c.productClass = rings;
+             c.options[ioUnavailable] = true;
+             DeclareInventory(m_books, c, r);
+             FillInventory(m_books, c, r);
+         },
+         3},
+        {"inventory of the gold pieces of another carat: the closing row",
+         [&] {
+             auto *f = TStoresReportF::open(m_shell);
+             f->kindBox()->setCurrentIndex(f->kindBox()->findData(int(TProdKind::pkGold)));
+             f->caratBox()->setCurrentIndex(f->caratBox()->findData(2));
+             check(f->optionsList(), ioUnavailable, false);
+             return f;
+         },
+         [&](TNordaRep *r) {
+             InventoryCriteria c;
+             c.kind = int(TProdKind::pkGold);
+             c.carat = 2;
+             DeclareInventory(m_books, c, r);
+             FillInventory(m_books, c, r);
+         },
+         1},
+        {"inventory of pieces entered from April: none has a date, so they count from the books' first day",
+         [&] {
+             auto *f = TStoresReportF::open(m_shell);
+             f->dates().begin->setDate(QDate(2026, 4, 1));
+             check(f->optionsList(), ioUnavailable, false);
+             return f;
+         },
+         [&](TNordaRep *r) {
+             InventoryCriteria c;
+             c.begin = QDate(2026, 4, 1);
+             DeclareInventory(m_books, c, r);
+             FillInventory(m_books, c, r);
+         },
+         1},
+        {"items list of one stone shape: D has none; the closing row",
+         [&] {
+             auto *f = TGoldListF::open(m_shell, false);
+             f->typeBox()->setCurrentIndex(f->typeBox()->findData(shape));
+             return f;
+         },
+         [&](TNordaRep *r) {
+             StockListCriteria c;
+             c.shape = shape;
+             DeclareItemsList(m_books, r);
+             FillItemsList(m_books, c, r);
+         },
+         1},
         {"gold inventory of the chains",
          [&] {
              auto *f = TGoldInventoryF::open(m_shell);
@@ -391,7 +458,27 @@ TEST_P(InventorySalesWindowsTest, NoStoreCheckedMeansAllStores)
 
 TEST_P(InventorySalesWindowsTest, FieldsFollowTheItemsAndTheKind)
 {
+    m_books.settings().block.setCurrency(1, {QStringLiteral("Euro"), 2, QStringLiteral("E"), 3.75, 3.75});
+    ASSERT_TRUE(m_books.saveSettings());
     auto *f = TStoresReportF::open(m_shell);
+    // What the fields hand the report before any is touched: no filter.
+    QDate first, last;
+    RefreshBooksDates(m_books, &first, &last);
+    InventoryCriteria c = f->criteria();
+    EXPECT_EQ(c.begin, first);
+    EXPECT_EQ(c.end, last);
+    EXPECT_EQ(c.currency, m_books.settings().ProdCostCur);
+    EXPECT_EQ(c.kind, kAllChoice);
+    EXPECT_EQ(c.productClass, 0);
+    EXPECT_EQ(c.watchBrand, kAllChoice);
+    EXPECT_EQ(c.carat, kAllChoice);
+    EXPECT_FALSE(c.options[ioUnavailable]);
+    EXPECT_TRUE(c.options[ioTotalOfItems]);
+    // The empty brand is the watches without one, as the product card keeps them.
+    f->brandBox()->setCurrentIndex(0);
+    EXPECT_EQ(f->criteria().watchBrand, 0);
+    f->currencyBox()->setCurrentIndex(1);
+    EXPECT_EQ(f->criteria().currency, 1);
     EXPECT_EQ(f->itemsBox()->currentIndex(), int(InventoryItems::Product));
     EXPECT_EQ(f->codeEdit()->ProdEditType(), TProdEditType::petProduct);
     EXPECT_TRUE(f->kindBox()->isVisible());
