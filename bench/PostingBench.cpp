@@ -184,6 +184,68 @@ void CheckAccountBalances(benchmark::State &state, Backend backend)
     state.counters["peak_rss_mb"] = peakRssMb();
 }
 
+// The same check on a book whose million lines are written by one INSERT
+// ... SELECT and whose balances come from the rebuild: the check reads the
+// same rows, and the book is ready in seconds instead of the half hour
+// posting them takes, so the figure can be taken on a quiet machine.
+void CheckAccountBalancesBulk(benchmark::State &state, Backend backend)
+{
+    const qint64 lines = state.range(0);
+    BenchFolder *f = booksFor(state, backend, kChartAccounts * 10, 100);
+    if (!f)
+        return;
+    Books &books = f->books();
+    Database &db = books.db();
+    static std::map<Backend, bool> filled;
+    if (!filled[backend]) {
+        const QVector<int> partials = partialAccounts(books);
+        // Each entry a debit and a credit of the same amount, on two of the
+        // first hundred partial accounts.
+        const int spread = int(std::min<qsizetype>(100, partials.size()));
+        QString account = QStringLiteral("CASE (n / 2 + n %% 2) %% %1").arg(spread);
+        for (int i = 0; i < spread; ++i)
+            account += QStringLiteral(" WHEN %1 THEN %2").arg(i).arg(partials[i]);
+        account += QStringLiteral(" END");
+        const QString cols = QStringList{db.quote(QStringLiteral("EntryNum")), db.quote(QStringLiteral("Date")),
+                                         db.quote(QStringLiteral("Amount")),   db.quote(QStringLiteral("Debit")),
+                                         db.quote(QStringLiteral("Account")),  db.quote(QStringLiteral("Currency")),
+                                         db.quote(QStringLiteral("Description")), db.quote(QStringLiteral("Rate"))}
+                                 .join(QStringLiteral(", "));
+        const QString values = (QStringLiteral("n / 2 + 1000000, %1 + (n / 3000), 10 + ((n / 2) %% 997), (n %% 2 = 0), ") +
+                                account + QStringLiteral(", 0, 'Line', 1"))
+                                   .arg(QString::number(toDateTimeDouble(QDate(2026, 1, 1)), 'f', 0))
+                                   .replace(QStringLiteral("%%"), QStringLiteral("%"));
+        const QString sql =
+            db.backend() == Backend::PostgreSQL
+                ? QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM generate_series(0, %4) AS g(n)")
+                      .arg(db.quote(QStringLiteral("FileEnt")), cols, values)
+                      .arg(lines - 1)
+                : QStringLiteral("INSERT INTO %1 (%2) WITH RECURSIVE g(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM g "
+                                 "WHERE n < %4) SELECT %3 FROM g")
+                      .arg(db.quote(QStringLiteral("FileEnt")), cols, values)
+                      .arg(lines - 1);
+        PostingUnit unit(books);
+        QString err;
+        RebuildResult r;
+        if (unit.begin() != SaveStart::Started || !db.exec(sql, &err) || !RebuildAccountBalances(books, &r, &err) ||
+            !unit.commit()) {
+            skip(state, QStringLiteral("cannot write the lines: %1").arg(err));
+            return;
+        }
+        if (db.backend() == Backend::PostgreSQL)
+            db.exec(QStringLiteral("ANALYZE %1").arg(db.quote(QStringLiteral("FileEnt"))), &err);
+        filled[backend] = true;
+    }
+    for (auto _ : state) {
+        FileCheckReport report;
+        if (!RunFileCheck(books, CheckAction::Account, {}, &report) || !report.findings.isEmpty()) {
+            skip(state, QStringLiteral("the check failed: %1").arg(report.summary()));
+            break;
+        }
+    }
+    state.counters["peak_rss_mb"] = peakRssMb();
+}
+
 void registerAll()
 {
     // Wall time throughout: the server and the disk work outside this
@@ -211,6 +273,11 @@ void registerAll()
             ->Arg(big)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(1)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark(("CheckAccountBalancesBulk" + suffix).c_str(), CheckAccountBalancesBulk, b)
+            ->Arg(1000000)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3)
             ->UseRealTime();
         // On PostgreSQL every update inside the one transaction leaves the
         // fathers' rows another version to step over: the time grows with

@@ -329,6 +329,7 @@ void TInvoiceF::buildHeader(QWidget *panel)
     m_import = new TWorkBitBtn(TWorkBtnType::btCustom, panel);
     m_import->setObjectName(QStringLiteral("ImportB"));
     m_import->setText(QStringLiteral("Import"));
+    m_import->setIcon(style::icon("document-open"));
     m_import->setAutoDefault(false);
     connect(m_import, &QPushButton::clicked, this, &TInvoiceF::importLines);
 
@@ -709,6 +710,8 @@ void TInvoiceF::buildButtons(QHBoxLayout *bar)
     m_display = make(TWorkBtnType::btDisplay, "DisplayB");
     m_barcode = make(TWorkBtnType::btCustom, "BarCodeB", "BarCode");
     m_print = make(TWorkBtnType::btCustom, "PrintB", "Print");
+    m_barcode->setIcon(style::icon("view-barcode"));
+    m_print->setIcon(style::icon("document-print"));
     m_new = make(TWorkBtnType::btNew, "NewB");
     m_add = make(TWorkBtnType::btAdd, "AddB");
     m_modify = make(TWorkBtnType::btModify, "ModifyB");
