@@ -2,6 +2,8 @@
 
 #include "FormStyle.h"
 
+#include <QPainter>
+#include <QPixmap>
 #include <QStyle>
 
 namespace orv {
@@ -25,6 +27,25 @@ void TWorkBitBtn::setArabic(bool arabic)
     m_arabic = arabic;
     applyKind();
 }
+
+namespace {
+
+// An icon drawn in one colour, for the arrows on their dark buttons.
+QIcon tinted(const QIcon &source, const QColor &colour)
+{
+    QIcon out;
+    for (int size : {16, 22, 24, 32, 48}) {
+        QPixmap pixmap = source.pixmap(size, size);
+        QPainter p(&pixmap);
+        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        p.fillRect(pixmap.rect(), colour);
+        p.end();
+        out.addPixmap(pixmap);
+    }
+    return out;
+}
+
+} // namespace
 
 bool TWorkBitBtn::isArrow() const
 {
@@ -94,7 +115,8 @@ void TWorkBitBtn::applyKind()
     }
     setText(kindCaption(m_kind));
     setToolTip(kindHint(m_kind));
-    setIcon(name ? style::icon(name) : QIcon());
+    // The arrows stand on the dark arrow colour: drawn light.
+    setIcon(!name ? QIcon() : isArrow() ? tinted(style::icon(name), style::kButton) : style::icon(name));
     setProperty("arrow", isArrow());
     setFlat(false);
 }
