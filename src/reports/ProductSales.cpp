@@ -105,7 +105,7 @@ ProductSalesTotals FillProductSales(Books &books, const ProductSalesCriteria &c,
             }
             if (!customers.contains(l.AccSeq))
                 customers.insert(l.AccSeq, accountDisplayText(books, l.AccSeq, true, false));
-            const QStringList cells = {InvoiceKindName(kind),
+            const QStringList cells = {books.tr(InvoiceKindName(kind)),
                                        p.Code,
                                        reportDay(fromDateTimeDouble(l.Date).date()),
                                        customers.value(l.AccSeq),

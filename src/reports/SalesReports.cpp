@@ -305,9 +305,9 @@ GoldBuyTotals FillGoldBuy(Books &books, const GoldBuyCriteria &c, TNordaRep *rep
             if (h.GoldEntry && h.Kind != int(InvoiceKind::Sales) && h.Kind != int(InvoiceKind::SalesReturn) &&
                 h.Kind != int(InvoiceKind::Replace))
                 continue;
-            QString kind = InvoiceKindName(l.Kind);
+            QString kind = books.tr(InvoiceKindName(l.Kind));
             if (h.Kind == int(InvoiceKind::Replace))
-                kind = InvoiceKindName(int(InvoiceKind::Replace)) + QStringLiteral(" - ") + kind;
+                kind = books.tr(InvoiceKindName(int(InvoiceKind::Replace))) + QStringLiteral(" - ") + kind;
             int sign = 0;
             if (h.Kind != int(InvoiceKind::Replace) && h.Kind != int(InvoiceKind::Transfer)) {
                 switch (InvoiceKind(l.Kind)) {
@@ -327,8 +327,8 @@ GoldBuyTotals FillGoldBuy(Books &books, const GoldBuyCriteria &c, TNordaRep *rep
 
     Cursor pays(books.db(), QStringLiteral("FilePay"), QStringLiteral("DateIdx"));
     if (pays.open()) {
-        const QString purchase = InvoiceKindName(int(InvoiceKind::Purchase)),
-                      sales = InvoiceKindName(int(InvoiceKind::Sales));
+        const QString purchase = books.tr(InvoiceKindName(int(InvoiceKind::Purchase))),
+                      sales = books.tr(InvoiceKindName(int(InvoiceKind::Sales)));
         for (bool on = pays.setRange({from}, {to}); on && !rep->Stopped(); on = pays.next()) {
             const TPayRec p = paymentFromCursor(pays);
             if (!p.Kind && !p.CashKind)
