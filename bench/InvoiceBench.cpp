@@ -1,25 +1,21 @@
 // The sales counter on each backend: a keyed ten-line invoice saved through
 // the window's model against the same invoice saved by the core alone; the
 // window's model started and loaded with an invoice of 100 lines; the
-// invoice list filled from 100,000 invoices; the invoice window itself
-// opened on the invoice of 100 lines.
+// invoice list filled from 100,000 invoices.
 
 #include "BenchSupport.h"
 #include "invoices/Invoice.h"
 #include "invoices/InvoiceInput.h"
 #include "invoices/InvoiceList.h"
-#include "invoices/ui/InvoiceF.h"
 #include "posting/AccountBalances.h"
 #include "posting/Posting.h"
 #include "posting/Stock.h"
 #include "reports/NordaRep.h"
 #include "store/Codecs.h"
 #include "store/Cursor.h"
-#include "shell/ui/Shell.h"
 #include "synthetic/SyntheticBooks.h"
 
-#include <QApplication>
-#include <QTemporaryDir>
+#include <QCoreApplication>
 
 #include <chrono>
 
@@ -35,7 +31,6 @@ struct CounterBook {
     int customer = 0;
     QVector<int> cards; // gold cards
     int bigInvoice = 0; // Seq of the invoice of kLoadLines lines
-    int bigNum = 0;     // and its number
     bool listed = false;
 };
 
@@ -180,7 +175,6 @@ void BM_LoadInvoice(benchmark::State &state, Backend backend)
             return;
         }
         b->bigInvoice = h.Seq;
-        b->bigNum = h.Num;
     }
     std::vector<double> times;
     for (auto _ : state) {
@@ -192,37 +186,6 @@ void BM_LoadInvoice(benchmark::State &state, Backend backend)
             return;
         }
         times.push_back(elapsedUs(t0));
-    }
-    latencyCounters(state, times);
-}
-
-// From the command to the window on screen with the invoice of 100 lines
-// shown: the window built, its lists filled and the invoice loaded.
-void BM_OpenInvoiceWindow(benchmark::State &state, Backend backend)
-{
-    CounterBook *b = bookFor(state, backend);
-    if (!b)
-        return;
-    if (b->bigInvoice == 0) {
-        skip(state, QStringLiteral("run LoadInvoice100Lines first"));
-        return;
-    }
-    QTemporaryDir program;
-    Translator translator(QString(), Books::Language::English);
-    Shell shell(b->folder->books(), translator, program.path() + QLatin1Char('/'));
-    std::vector<double> times;
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        TInvoiceF *w = openInvoice(shell, int(InvoiceKind::Purchase), b->bigNum);
-        if (!w) {
-            skip(state, QStringLiteral("the window did not open"));
-            return;
-        }
-        QCoreApplication::processEvents();
-        times.push_back(elapsedUs(t0));
-        w->close();
-        delete w;
-        QCoreApplication::processEvents();
     }
     latencyCounters(state, times);
 }
@@ -294,9 +257,7 @@ void BM_InvoiceListFill(benchmark::State &state, Backend backend)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     using orv::Backend;
     for (Backend b : {Backend::SQLite, Backend::PostgreSQL}) {
         const std::string name = orv::backendName(b);
@@ -308,9 +269,6 @@ int main(int argc, char **argv)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(30);
         benchmark::RegisterBenchmark(("LoadInvoice100Lines/" + name).c_str(), orv::BM_LoadInvoice, b)
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(10);
-        benchmark::RegisterBenchmark(("OpenInvoiceWindow100Lines/" + name).c_str(), orv::BM_OpenInvoiceWindow, b)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(10);
         benchmark::RegisterBenchmark(("InvoiceList100000/" + name).c_str(), orv::BM_InvoiceListFill, b)
