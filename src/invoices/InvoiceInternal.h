@@ -6,15 +6,41 @@
 
 #include "posting/StockRecords.h"
 #include "store/Codecs.h"
+#include "shell/Books.h"
 #include "store/Cursor.h"
 
 #include <initializer_list>
 #include <limits>
+#include <memory>
 
 namespace orv::invoice_internal {
 
 inline const QString kHeads = QStringLiteral("FileInvH");
 inline const QString kLines = QStringLiteral("FileInvD");
+
+// Cursors a save uses for each line, opened once for the open folder: a
+// header read again and again costs no query while nothing wrote it.
+class InvoiceCursors : public Books::Extension {
+public:
+    explicit InvoiceCursors(Books &books)
+        : m_books(books)
+    {
+    }
+    Cursor &heads() { return open(m_heads, kHeads); }
+    Cursor &lines() { return open(m_lines, kLines); }
+
+private:
+    Cursor &open(std::unique_ptr<Cursor> &slot, const QString &table)
+    {
+        if (!slot || !slot->isOpen()) {
+            slot = std::make_unique<Cursor>(m_books.db(), table);
+            slot->open();
+        }
+        return *slot;
+    }
+    Books &m_books;
+    std::unique_ptr<Cursor> m_heads, m_lines;
+};
 
 constexpr int kMinInt = std::numeric_limits<qint32>::min();
 constexpr int kMaxInt = std::numeric_limits<qint32>::max();

@@ -35,8 +35,8 @@ bool invoiceLineToCursor(const TInvLineRec &l, Cursor &c)
 
 bool ReadInvoiceHeader(Books &books, int seq, TInvHeadRec *out)
 {
-    Cursor c(books.db(), kHeads);
-    if (!c.open() || !c.findKey({seq}))
+    Cursor &c = books.extension<InvoiceCursors>().heads();
+    if (!c.isOpen() || !c.findKey({seq}))
         return false;
     *out = invoiceHeadFromCursor(c);
     return true;

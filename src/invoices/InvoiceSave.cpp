@@ -50,8 +50,8 @@ bool SaveInvoiceLine(PostingUnit &unit, TInvLineRec &line, int invSeq, bool with
     line.Rate = head.Rate;
     line.Rate2 = head.Rate2;
     {
-        Cursor c(books.db(), kLines);
-        if (!c.open() || !c.insert())
+        Cursor &c = books.extension<InvoiceCursors>().lines();
+        if (!c.isOpen() || !c.insert())
             return false;
         if (!invoiceLineToCursor(line, c) || !c.post()) {
             qWarning("Cannot store an invoice line: %s", qPrintable(c.lastError()));

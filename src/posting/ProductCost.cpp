@@ -8,9 +8,12 @@
 #include "store/RecordBinding.h"
 #include "store/NativeScan.h"
 
+#include <QHash>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <array>
 
 namespace orv {
 
@@ -220,13 +223,93 @@ double ProductGoldWeight(const Books &books, const TProdRec &p)
     return p.Weight;
 }
 
+namespace {
+
+// Products as stored, read inside the current transaction. While a
+// transaction runs no other station writes the books, so a row stays as read
+// until this connection writes the products or their stones: a save reads
+// each of its pieces several times.
+class ProductReads : public Books::Extension {
+public:
+    explicit ProductReads(Books &books)
+        : m_db(books.db())
+    {
+    }
+
+    const TProdRec *find(int seq)
+    {
+        if (!current()) {
+            m_rows.clear();
+            return nullptr;
+        }
+        auto it = m_rows.constFind(seq);
+        return it == m_rows.constEnd() ? nullptr : &it.value();
+    }
+
+    void keep(const TProdRec &p)
+    {
+        if (!m_db.inTransaction())
+            return;
+        if (!current()) {
+            m_rows.clear();
+            m_stamp = stamp();
+        }
+        m_rows.insert(p.Seq, p);
+    }
+
+    // Around writes of one product's rows: the others stay as read.
+    bool currentNow() { return current(); }
+    void wroteOne(int seq, bool wasCurrent)
+    {
+        m_rows.remove(seq);
+        if (wasCurrent && m_db.inTransaction())
+            m_stamp = stamp();
+        else
+            m_rows.clear();
+    }
+
+private:
+    using Stamp = std::array<quint64, 3>;
+    Stamp stamp() const
+    {
+        return {m_db.transactionSerial(), m_db.generation(QStringLiteral("FilePrd")),
+                m_db.generation(QStringLiteral("FilePrdDmd"))};
+    }
+    bool current() const { return m_db.inTransaction() && !m_rows.isEmpty() && m_stamp == stamp(); }
+
+    Database &m_db;
+    Stamp m_stamp{};
+    QHash<int, TProdRec> m_rows;
+};
+
+} // namespace
+
+OneProductWrite::OneProductWrite(Books &books, int seq)
+    : m_books(books)
+    , m_seq(seq)
+    , m_wasCurrent(books.extension<ProductReads>().currentNow())
+{
+}
+
+OneProductWrite::~OneProductWrite()
+{
+    m_books.extension<ProductReads>().wroteOne(m_seq, m_wasCurrent);
+}
+
 bool ReadProduct(Books &books, TProdRec *rec, int seq)
 {
-    Cursor &c = books.extension<StockCursors>().products();
-    if (!c.isOpen() || !c.findKey({seq}))
-        return false;
-    TProdRec p = productFromCursor(c);
-    p.Stones = ReadProductStones(books, seq);
+    ProductReads &reads = books.extension<ProductReads>();
+    TProdRec p;
+    if (const TProdRec *kept = reads.find(seq)) {
+        p = *kept;
+    } else {
+        Cursor &c = books.extension<StockCursors>().products();
+        if (!c.isOpen() || !c.findKey({seq}))
+            return false;
+        p = productFromCursor(c);
+        p.Stones = ReadProductStones(books, seq);
+        reads.keep(p);
+    }
     PriceLookups look(books);
     computeProduct(look, p);
     *rec = p;
@@ -327,6 +410,7 @@ bool saveProduct(Books &books, TProdRec &rec, int seq, bool modify, bool package
     Cursor &c = sc.products();
     if (!c.isOpen())
         return false;
+    const OneProductWrite write(books, modify ? seq : 0);
     int oldGHQty = 0;
     if (modify) {
         if (!c.findKey({seq}))

@@ -17,6 +17,21 @@ class Books;
 // DiamRate, and fills Stones. False, with the record untouched, when there
 // is no product with that Seq.
 bool ReadProduct(Books &books, TProdRec *rec, int seq);
+// Spans a write of one product's own rows (its FilePrd row, its stones) in a
+// transaction, so ReadProduct keeps what it read of the other products.
+// Writes of products without one of these make it read every product again.
+class OneProductWrite {
+public:
+    OneProductWrite(Books &books, int seq);
+    ~OneProductWrite();
+    OneProductWrite(const OneProductWrite &) = delete;
+    OneProductWrite &operator=(const OneProductWrite &) = delete;
+
+private:
+    Books &m_books;
+    int m_seq;
+    bool m_wasCurrent;
+};
 // Every product whose UndCons is `underConstruction`, in the order of the
 // FilePrd index `index`, priced as ReadProduct prices it, from one streamed
 // read of the products and one of their stones: only the fields pricing

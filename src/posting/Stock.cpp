@@ -103,7 +103,10 @@ bool productLine(Books &books, int kind, const TInvLineRec &line, bool undo)
         const int q = int(direction(kind, undo)) * line.Qty;
         move(stock.Qty, line.Store, q);
         // The search copy shows the same quantity as the product.
-        ok = ChangeStockFields(books, QStringLiteral("FilePrd"), kSeq, line.ProdSeq, {StockDelta("InvQty", q, -1)});
+        {
+            const OneProductWrite write(books, line.ProdSeq);
+            ok = ChangeStockFields(books, QStringLiteral("FilePrd"), kSeq, line.ProdSeq, {StockDelta("InvQty", q, -1)});
+        }
         Cursor &hlp = sc.productHelp();
         if (ok && hlp.isOpen() && hlp.findKey({line.ProdSeq}))
             ok = ChangeStockFields(books, QStringLiteral("FileProdHlp"), QStringLiteral("ProdSeq"), line.ProdSeq,
@@ -227,6 +230,7 @@ bool UpdateLineCost(Books &books, const TInvLineRec &line, const TInvHeadRec &he
         if (prod.isOpen() && prod.findKey({line.ProdSeq})) {
             const int costCur = qMax(0, prod.asInt(QStringLiteral("CostCur")));
             const double cost = ProductCost(books, line.ProdSeq, costCur, date);
+            const OneProductWrite write(books, line.ProdSeq);
             ok = ChangeStockFields(books, QStringLiteral("FilePrd"), kSeq, line.ProdSeq, {StockSet("Cost", cost)});
         }
         break;

@@ -6,7 +6,22 @@
 
 #include "store/Prompt.h"
 
+#include <chrono>
+
 namespace orv {
+
+QDate Books::systemToday()
+{
+    using Clock = std::chrono::steady_clock;
+    thread_local QDate day;
+    thread_local Clock::time_point readAt;
+    const Clock::time_point now = Clock::now();
+    if (!day.isValid() || now - readAt >= std::chrono::seconds(1)) {
+        day = QDate::currentDate();
+        readAt = now;
+    }
+    return day;
+}
 
 Books::Books(Prompt &prompt)
     : m_prompt(&prompt)

@@ -71,8 +71,11 @@ public:
     void setLanguage(Language l) { m_language = l; }
 
     // ---- clock: "today" is the computer's date unless a test sets one ----
-    QDate today() const { return m_today ? m_today() : QDate::currentDate(); }
+    QDate today() const { return m_today ? m_today() : systemToday(); }
     void setClock(std::function<QDate()> today) { m_today = std::move(today); }
+    // The computer's date, read again at most once a second: each reading
+    // goes to the time-zone file, and one save asks many times.
+    static QDate systemToday();
 
     // ---- date span of the books, kept by the posting engine as the
     // default span of reports ----

@@ -130,15 +130,12 @@ bool Cursor::fetch(Dir dir, const Where &extra, int limit, QVector<Row> *out, bo
         Where where = baseWhere();
         where &= extra;
         where &= cont;
-        QSqlQuery *q = prepared(m_sql.select(where, dir == Dir::Backward, limit));
-        if (!q || !run(q, where.binds))
-            return false;
-        // The statement is shared: read it to the end before a filter can
-        // run other queries.
+        // The statement is shared: read to the end before a filter can run
+        // other queries.
         QVector<Row> rows;
-        while (q->next())
-            rows.append(readRow(*q));
-        q->finish();
+        QString error;
+        if (!m_db.readRows(m_sql.select(where, dir == Dir::Backward, limit), where.binds, m_def.fields, &rows, &error))
+            return fail(error);
         const int raw = int(rows.size());
         if (complete)
             *complete = raw < limit;
@@ -207,14 +204,6 @@ bool Cursor::run(QSqlQuery *q, const QVariantList &binds)
     return false;
 }
 
-Cursor::Row Cursor::readRow(const QSqlQuery &q) const
-{
-    Row row(m_def.fields.size());
-    for (int i = 0; i < row.size(); ++i)
-        row[i] = m_db.fromSql(m_def.fields[i], q.value(i));
-    return row;
-}
-
 Cursor::Bookmark Cursor::keyOf(const Row &row) const
 {
     Bookmark k;
@@ -234,20 +223,16 @@ QVariantList Cursor::rowKeyOf(const Row &row) const
 Cursor::Row Cursor::readByRowKey(const QVariantList &rowKey, bool *found)
 {
     *found = false;
-    Row row;
-    QSqlQuery *q = prepared(m_sql.selectByRowKey());
-    if (!q)
-        return row;
-    for (int i = 0; const QVariant &b : m_sql.rowKeyEquals(rowKey).binds)
-        q->bindValue(i++, b);
-    if (q->exec() && q->next()) {
-        row = readRow(*q);
-        *found = true;
-    } else if (q->lastError().isValid()) {
-        m_error = q->lastError().text();
+    QVector<Row> rows;
+    QString error;
+    if (!m_db.readRows(m_sql.selectByRowKey(), m_sql.rowKeyEquals(rowKey).binds, m_def.fields, &rows, &error)) {
+        m_error = error;
+        return {};
     }
-    q->finish();
-    return row;
+    if (rows.isEmpty())
+        return {};
+    *found = true;
+    return rows.first();
 }
 
 void Cursor::afterMove()

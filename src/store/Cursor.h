@@ -166,7 +166,6 @@ private:
     bool run(QSqlQuery *q, const QVariantList &binds);
     bool insertRow();
     bool updateRow();
-    Row readRow(const QSqlQuery &q) const;
 
     Database &m_db;
     TableDef m_def;

@@ -1,5 +1,7 @@
 #include "Database.h"
 
+#include "LiteStatements.h"
+#include "NativeScan.h"
 #include "TableBuilder.h"
 
 #include <QAtomicInt>
@@ -13,6 +15,8 @@
 #include <QUrl>
 
 #include <cmath>
+
+#include <sqlite3.h>
 
 namespace orv {
 
@@ -232,6 +236,9 @@ void Database::close()
     m_open = false;
     m_readOnly = false;
     m_prepared.clear();
+    // Open statements would keep SQLite from closing the connection.
+    m_lite.reset();
+    m_liteLooked = false;
     if (m_db.isValid()) {
         m_db.close();
         m_db = QSqlDatabase();
@@ -275,20 +282,56 @@ QSqlQuery *Database::prepared(const QString &sql, QString *error)
     return it->second.get();
 }
 
-bool Database::queryRow(const QString &sql, const QVariantList &binds, QVariantList *row, QString *error)
+QSqlQuery *Database::executed(const QString &sql, const QVariantList &binds, QString *error)
 {
-    row->clear();
     QSqlQuery *q = prepared(sql, error);
     if (!q)
-        return false;
+        return nullptr;
     for (int i = 0; i < binds.size(); ++i)
         q->bindValue(i, binds[i]);
     if (!q->exec()) {
         if (error)
             *error = sqlError(*q);
         q->finish();
-        return false;
+        return nullptr;
     }
+    return q;
+}
+
+bool Database::readRows(const QString &sql, const QVariantList &binds, const QVector<FieldDef> &fields,
+                        QVector<QVector<QVariant>> *rows, QString *error)
+{
+    if (!m_liteLooked && m_open) {
+        m_liteLooked = true;
+        if (backend() == Backend::SQLite)
+            if (sqlite3 *lite = nativeHandle<sqlite3>(m_db.driver(), {"sqlite3*"}))
+                m_lite = std::make_unique<LiteStatements>(lite);
+    }
+    if (m_lite)
+        return m_lite->read(sql, binds, fields, rows, error);
+    rows->clear();
+    QSqlQuery *q = executed(sql, binds, error);
+    if (!q)
+        return false;
+    while (q->next()) {
+        QVector<QVariant> row(fields.size());
+        for (int i = 0; i < row.size(); ++i)
+            row[i] = fromSql(fields[i], q->value(i));
+        rows->append(std::move(row));
+    }
+    const bool ok = !q->lastError().isValid();
+    if (!ok && error)
+        *error = sqlError(*q);
+    q->finish();
+    return ok;
+}
+
+bool Database::queryRow(const QString &sql, const QVariantList &binds, QVariantList *row, QString *error)
+{
+    row->clear();
+    QSqlQuery *q = executed(sql, binds, error);
+    if (!q)
+        return false;
     if (q->next())
         for (int i = 0, n = q->record().count(); i < n; ++i)
             *row << q->value(i);
@@ -588,6 +631,8 @@ bool Database::dropTable(const QString &table, QString *error)
 void Database::forgetTable(const QString &table)
 {
     m_prepared.clear();
+    if (m_lite)
+        m_lite->clear();
     m_knownTables.remove(table.toLower());
     m_dictionaries.remove(table.toLower());
 }

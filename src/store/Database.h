@@ -63,6 +63,8 @@ struct FieldChange {
 
 // One open store of one data folder. Holds a QSqlDatabase connection of its
 // own, so two folders can be open side by side.
+class LiteStatements;
+
 class Database {
 public:
     Database();
@@ -132,6 +134,11 @@ public:
     // preparing costs a round trip on the server. Callers read its result
     // to the end (or finish() it) before another caller can run it again.
     QSqlQuery *prepared(const QString &sql, QString *error = nullptr);
+    // Every row of a read whose columns are `fields`, in order, each value
+    // as fromSql gives it. On SQLite through the library's own statements
+    // (a cursor's reads, run again and again); elsewhere through prepared().
+    bool readRows(const QString &sql, const QVariantList &binds, const QVector<FieldDef> &fields,
+                  QVector<QVector<QVariant>> *rows, QString *error);
 
     // The first row of a read-only statement, prepared once and bound; an
     // empty row when there is none. For positioned reads that would take a
@@ -160,6 +167,9 @@ private:
     friend class TableBuilder;
     // After a table's structure changed: its statements and dictionary go.
     void forgetTable(const QString &table);
+    // The prepared statement run with binds; nullptr, with *error, when it
+    // failed (then it is finished).
+    QSqlQuery *executed(const QString &sql, const QVariantList &binds, QString *error);
 
     ConnectionInfo m_info;
     const SqlDialect *m_dialect = &SqlDialect::of(Backend::SQLite);
@@ -174,6 +184,8 @@ private:
     QHash<QString, quint64> m_generation;
     QHash<QString, TableDef> m_dictionaries;
     std::map<QString, std::unique_ptr<QSqlQuery>> m_prepared;
+    std::unique_ptr<LiteStatements> m_lite;
+    bool m_liteLooked = false;
 };
 
 } // namespace orv

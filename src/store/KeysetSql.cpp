@@ -2,6 +2,12 @@
 
 namespace orv {
 
+namespace {
+// Statements a cursor keeps written; searches that vary their conditions
+// would otherwise grow it without end.
+constexpr int kKeptStatements = 64;
+} // namespace
+
 KeysetSql::Where &KeysetSql::Where::operator&=(const Where &x)
 {
     if (x.sql.isEmpty())
@@ -32,6 +38,9 @@ void KeysetSql::setIndex(const SqlDialect &dialect, const IndexDef &index)
     for (int i = 0; i < all.size(); ++i)
         all[i] = i;
     m_selectList = columns(all, QString());
+    m_selects.clear();
+    m_inserts.clear();
+    m_updates.clear();
 }
 
 QString KeysetSql::columns(const QVector<int> &fields, const QString &suffix) const
@@ -84,6 +93,9 @@ KeysetSql::Where KeysetSql::rowKeyEquals(const QVariantList &rowKey) const
 
 QString KeysetSql::select(const Where &where, bool backward, int limit) const
 {
+    const QString key = where.sql + QLatin1Char(backward ? '<' : '>') + QString::number(limit);
+    if (auto it = m_selects.constFind(key); it != m_selects.constEnd())
+        return it.value();
     const bool reverse = backward != m_descending;
     QString sql = QStringLiteral("SELECT %1 FROM %2").arg(m_selectList, m_table);
     if (!where.sql.isEmpty())
@@ -93,6 +105,9 @@ QString KeysetSql::select(const Where &where, bool backward, int limit) const
         order << SqlDialect::quote(f) + (reverse ? QLatin1String(" DESC") : QLatin1String(" ASC"));
     sql += QStringLiteral(" ORDER BY ") + order.join(QLatin1String(", "));
     sql += QStringLiteral(" LIMIT %1").arg(limit);
+    if (m_selects.size() >= kKeptStatements)
+        m_selects.clear();
+    m_selects.insert(key, sql);
     return sql;
 }
 
@@ -103,6 +118,8 @@ QString KeysetSql::selectByRowKey() const
 
 QString KeysetSql::insert(const QVector<int> &fields) const
 {
+    if (auto it = m_inserts.constFind(fields); it != m_inserts.constEnd())
+        return it.value();
     QStringList marks;
     for (int i = 0; i < fields.size(); ++i)
         marks << QStringLiteral("?");
@@ -111,13 +128,22 @@ QString KeysetSql::insert(const QVector<int> &fields) const
     const int ai = m_def.autoIncField();
     if (ai >= 0 && m_dialect->insertReturnsKey())
         sql += QStringLiteral(" RETURNING ") + SqlDialect::quote(m_def.fields[ai].name);
+    if (m_inserts.size() >= kKeptStatements)
+        m_inserts.clear();
+    m_inserts.insert(fields, sql);
     return sql;
 }
 
 QString KeysetSql::update(const QVector<int> &fields) const
 {
-    return QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-        .arg(m_table, columns(fields, QStringLiteral(" = ?")), rowKeyEquals({}).sql);
+    if (auto it = m_updates.constFind(fields); it != m_updates.constEnd())
+        return it.value();
+    const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                            .arg(m_table, columns(fields, QStringLiteral(" = ?")), rowKeyEquals({}).sql);
+    if (m_updates.size() >= kKeptStatements)
+        m_updates.clear();
+    m_updates.insert(fields, sql);
+    return sql;
 }
 
 QString KeysetSql::remove() const

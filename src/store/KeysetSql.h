@@ -2,6 +2,7 @@
 
 #include "SqlDialect.h"
 
+#include <QHash>
 #include <QVariantList>
 
 namespace orv {
@@ -58,6 +59,10 @@ private:
     QVector<int> m_rowKeyFields;
     QString m_table;
     QString m_selectList;
+    // Statements already written: a cursor that lives long (a posting
+    // engine's) asks for the same few again and again.
+    mutable QHash<QString, QString> m_selects;
+    mutable QHash<QVector<int>, QString> m_inserts, m_updates;
 };
 
 } // namespace orv

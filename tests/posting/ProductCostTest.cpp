@@ -1,6 +1,7 @@
 #include "StockFixture.h"
 #include "posting/StockCursors.h"
 
+#include <functional>
 #include <tuple>
 
 namespace orv::test {
@@ -214,6 +215,66 @@ TEST_P(ProductCostTest, StoredZeroLossFactorsReadAsTheirDefaults)
     c.setValue(QStringLiteral("Weight"), 5.5);
     ASSERT_TRUE(c.post());
     EXPECT_DOUBLE_EQ(read(r.Seq).GoldWeight, 5);
+}
+
+// A save reads its pieces again and again inside its transaction; whatever
+// writes a product there, the next read shows it, and a rollback undoes it.
+TEST_P(ProductCostTest, AReadInsideATransactionShowsEveryWriteMadeInIt)
+{
+    TProdRec a = productRec(QStringLiteral("D1"), TProdKind::pkDiamond);
+    a.Handcraft = 10;
+    a.Weight = 1;
+    const int seqA = save(a);
+    const int seqB = product(QStringLiteral("G1"));
+    const double handcraftB = read(seqB).Handcraft;
+    Database &db = books().db();
+    ASSERT_TRUE(db.startTransaction());
+
+    struct Write {
+        const char *what;
+        std::function<void()> write;
+        int seq;
+        std::function<double(const TProdRec &)> field;
+        double expected;
+    };
+    const Write writes[] = {
+        {"a cursor's edit", [&] {
+             Cursor c(db, QStringLiteral("FilePrd"));
+             ASSERT_TRUE(c.open() && c.findKey({seqA}) && c.edit());
+             c.setValue(QStringLiteral("Handcraft"), 20.0);
+             ASSERT_TRUE(c.post());
+         }, seqA, [](const TProdRec &p) { return p.Handcraft; }, 20},
+        {"a stone added", [&] { stone(seqA, 100, 0.5); }, seqA, [](const TProdRec &p) { return p.DiamTotal; }, 50},
+        {"a save of the product", [&] {
+             TProdRec p = read(seqA);
+             p.Others = 7;
+             save(p);
+         }, seqA, [](const TProdRec &p) { return p.Others; }, 7},
+        {"a change of its stock field", [&] {
+             const OneProductWrite w(books(), seqB);
+             ASSERT_TRUE(ChangeStockFields(books(), QStringLiteral("FilePrd"), QStringLiteral("Seq"), seqB,
+                                           {StockSet("Handcraft", 3)}));
+         }, seqB, [](const TProdRec &p) { return p.Handcraft; }, 3},
+        {"a change of another product", [&] {
+             ASSERT_TRUE(ChangeStockFields(books(), QStringLiteral("FilePrd"), QStringLiteral("Seq"), seqA,
+                                           {StockSet("Polish", 4)}));
+         }, seqA, [](const TProdRec &p) { return p.Polish; }, 4},
+    };
+    for (const Write &w : writes) {
+        SCOPED_TRACE(w.what);
+        read(seqA);
+        read(seqB);
+        w.write();
+        EXPECT_DOUBLE_EQ(w.field(read(w.seq)), w.expected);
+    }
+    // The product the last write left alone reads as written before it.
+    EXPECT_DOUBLE_EQ(read(seqB).Handcraft, 3);
+    EXPECT_DOUBLE_EQ(read(seqA).Others, 7);
+
+    ASSERT_TRUE(db.rollback());
+    EXPECT_DOUBLE_EQ(read(seqA).Handcraft, 10);
+    EXPECT_DOUBLE_EQ(read(seqA).DiamTotal, 0);
+    EXPECT_DOUBLE_EQ(read(seqB).Handcraft, handcraftB);
 }
 
 TEST_P(ProductCostTest, APieceInStockReadsTodaysPriceAndASoldPieceItsStoredOne)
