@@ -14,6 +14,8 @@
 #include <QSqlQuery>
 
 #include <array>
+#include <map>
+#include <memory>
 
 namespace orv {
 
@@ -521,11 +523,52 @@ constexpr int kEveryItem = -1;
 // lines' item index: of one item, or of every item (kEveryItem) in item
 // order. The header's key comes along (null when the header is missing and
 // the line cannot be read).
+// Statements of the line streams, prepared once per open folder: a save
+// costs each of its pieces, twice. One in use is not lent again, so a
+// stream opened inside another's loop gets a statement of its own.
+class LineQueries : public Books::Extension {
+public:
+    explicit LineQueries(Books &books)
+        : m_db(books.db().sql())
+    {
+    }
+    // nullptr when the statement is in use or does not prepare.
+    QSqlQuery *take(const QString &sql)
+    {
+        auto it = m_queries.find(sql);
+        if (it == m_queries.end()) {
+            auto q = std::make_unique<QSqlQuery>(m_db);
+            q->setForwardOnly(true);
+            if (!q->prepare(sql))
+                return nullptr;
+            it = m_queries.emplace(sql, Slot{std::move(q), false}).first;
+        } else if (it->second.busy) {
+            return nullptr;
+        }
+        it->second.busy = true;
+        return it->second.query.get();
+    }
+    void give(QSqlQuery *q)
+    {
+        for (auto &[sql, slot] : m_queries)
+            if (slot.query.get() == q)
+                slot.busy = false;
+    }
+
+private:
+    struct Slot {
+        std::unique_ptr<QSqlQuery> query;
+        bool busy = false;
+    };
+    QSqlDatabase m_db;
+    std::map<QString, Slot> m_queries; // a few shapes, fixed by the code
+};
+
 class LineStream {
 public:
     LineStream(Books &books, const QStringList &fields, const QString &extraColumn, int aType, int item,
                const QDate &date, bool lastFirstWithinDate, const QVariantList &leadingBinds = {})
-        : m_q(books.db().sql())
+        : m_books(books)
     {
         Database &db = books.db();
         const auto col = [&](const char *f) { return QStringLiteral("d.") + db.quote(QLatin1String(f)); };
@@ -549,22 +592,40 @@ public:
                                      db.quote(QStringLiteral("FileInvH")), db.quote(QStringLiteral("Seq")),
                                      col("InvSeq"), where, order);
         m_columns = int(columns.size());
-        m_q.setForwardOnly(true);
-        m_ok = m_q.prepare(sql);
+        m_q = books.extension<LineQueries>().take(sql);
+        m_lent = m_q != nullptr;
+        m_ok = m_lent;
+        if (!m_q) {
+            m_own = std::make_unique<QSqlQuery>(db.sql());
+            m_own->setForwardOnly(true);
+            m_ok = m_own->prepare(sql);
+            m_q = m_own.get();
+        }
         for (int i = 0; m_ok && i < binds.size(); ++i)
-            m_q.bindValue(i, binds[i]);
-        m_ok = m_ok && m_q.exec();
+            m_q->bindValue(i, binds[i]);
+        m_ok = m_ok && m_q->exec();
         if (!m_ok)
-            qWarning("Cannot read invoice lines: %s", qPrintable(m_q.lastError().text()));
+            qWarning("Cannot read invoice lines: %s", qPrintable(m_q->lastError().text()));
     }
+    ~LineStream()
+    {
+        m_q->finish();
+        if (m_lent)
+            m_books.extension<LineQueries>().give(m_q);
+    }
+    LineStream(const LineStream &) = delete;
+    LineStream &operator=(const LineStream &) = delete;
     bool ok() const { return m_ok; }
-    bool next() { return m_ok && m_q.next(); }
-    QVariant value(int i) const { return m_q.value(i); }
-    int prodSeq() const { return m_q.value(m_columns - 2).toInt(); }
-    bool readable() const { return !m_q.value(m_columns - 1).isNull(); }
+    bool next() { return m_ok && m_q->next(); }
+    QVariant value(int i) const { return m_q->value(i); }
+    int prodSeq() const { return m_q->value(m_columns - 2).toInt(); }
+    bool readable() const { return !m_q->value(m_columns - 1).isNull(); }
 
 private:
-    QSqlQuery m_q;
+    Books &m_books;
+    QSqlQuery *m_q = nullptr;
+    std::unique_ptr<QSqlQuery> m_own;
+    bool m_lent = false;
     int m_columns = 0;
     bool m_ok = false;
 };

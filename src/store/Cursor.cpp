@@ -678,6 +678,7 @@ bool Cursor::edit()
     }
     const Row &fresh = m_rows[m_pos];
     m_buffer = fresh;
+    m_editOriginal = fresh;
     m_editRowKey = rowKeyOf(fresh);
     m_dirty.clear();
     m_state = State::Edit;
@@ -783,11 +784,15 @@ bool Cursor::updateRow()
     QVector<int> fields;
     QVariantList binds;
     for (int i = 0; i < m_def.fields.size(); ++i) {
-        if (!m_dirty.contains(i))
+        // A field set to the value it was read with is left out: a narrower
+        // statement, and indexes over unchanged fields are not rewritten.
+        if (!m_dirty.contains(i) || (i < m_editOriginal.size() && m_buffer[i] == m_editOriginal[i]))
             continue;
         fields << i;
         binds << m_db.toSql(m_def.fields[i], m_buffer[i]);
     }
+    if (fields.isEmpty())
+        return true;
     binds << m_sql.rowKeyEquals(m_editRowKey).binds;
     QSqlQuery *q = prepared(m_sql.update(fields));
     if (!q)

@@ -197,6 +197,7 @@ private:
 
     Row m_buffer; // edit buffer
     QVariantList m_editRowKey;
+    Row m_editOriginal; // the row as edit() read it
     QSet<int> m_dirty;
     mutable QString m_error;
     mutable QString m_postError; // refuses the next post()
