@@ -2,7 +2,10 @@
 
 #include "shell/Books.h"
 
+#include <QHash>
+
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -94,8 +97,47 @@ double CaratFactor(const Books &books, int carat)
     return books.settings().CaratFactor(carat);
 }
 
+namespace {
+
+// A transaction's rates, a day's at a time: a save asks for the same few
+// again and again, and no other station writes them while it runs.
+class TransactionRates : public Books::Extension {
+public:
+    explicit TransactionRates(Books &books)
+        : m_books(books)
+    {
+    }
+    const Settings::DayRates *at(const QDate &date)
+    {
+        Database &db = m_books.db();
+        const std::array<quint64, 2> stamp{db.transactionSerial(), db.generation(QStringLiteral("FileCurMv"))};
+        if (stamp != m_stamp) {
+            m_days.clear();
+            m_stamp = stamp;
+        }
+        auto it = m_days.find(date);
+        if (it == m_days.end()) {
+            Settings::DayRates rates = m_books.settings().RatesAtDate(db, date);
+            if (!rates.read())
+                return nullptr;
+            it = m_days.insert(date, std::move(rates));
+        }
+        return &it.value();
+    }
+
+private:
+    Books &m_books;
+    std::array<quint64, 2> m_stamp{};
+    QHash<QDate, Settings::DayRates> m_days;
+};
+
+} // namespace
+
 double RateAtDate(Books &books, int currency, const QDate &date)
 {
+    if (books.db().inTransaction())
+        if (const Settings::DayRates *rates = books.extension<TransactionRates>().at(date))
+            return rates->rate(currency);
     return books.settings().RateAtDate(books.db(), currency, date);
 }
 

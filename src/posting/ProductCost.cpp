@@ -229,8 +229,8 @@ namespace {
 
 // Products as stored, read inside the current transaction. While a
 // transaction runs no other station writes the books, so a row stays as read
-// until this connection writes the products or their stones: a save reads
-// each of its pieces several times.
+// until this connection writes the products, and a product's stones until
+// it writes the stones: a save reads each of its pieces several times.
 class ProductReads : public Books::Extension {
 public:
     explicit ProductReads(Books &books)
@@ -238,50 +238,69 @@ public:
     {
     }
 
-    const TProdRec *find(int seq)
+    // The stored product, without its stones; nullptr when not kept.
+    const TProdRec *row(int seq)
     {
-        if (!current()) {
-            m_rows.clear();
-            return nullptr;
-        }
+        refresh();
         auto it = m_rows.constFind(seq);
         return it == m_rows.constEnd() ? nullptr : &it.value();
     }
-
+    const QVector<TProdDmdRec> *stones(int seq)
+    {
+        refresh();
+        auto it = m_stones.constFind(seq);
+        return it == m_stones.constEnd() ? nullptr : &it.value();
+    }
     void keep(const TProdRec &p)
     {
-        if (!m_db.inTransaction())
-            return;
-        if (!current()) {
-            m_rows.clear();
-            m_stamp = stamp();
+        refresh();
+        if (m_db.inTransaction()) {
+            m_rows.insert(p.Seq, p);
+            m_stones.insert(p.Seq, p.Stones);
         }
-        m_rows.insert(p.Seq, p);
     }
 
     // Around writes of one product's rows: the others stay as read.
-    bool currentNow() { return current(); }
+    bool currentNow()
+    {
+        refresh();
+        return m_db.inTransaction();
+    }
     void wroteOne(int seq, bool wasCurrent)
     {
         m_rows.remove(seq);
-        if (wasCurrent && m_db.inTransaction())
-            m_stamp = stamp();
-        else
-            m_rows.clear();
+        m_stones.remove(seq);
+        if (wasCurrent && m_db.inTransaction()) {
+            m_rowStamp = stamp(kProducts);
+            m_stoneStamp = stamp(kStones);
+        }
     }
 
 private:
-    using Stamp = std::array<quint64, 3>;
-    Stamp stamp() const
+    static constexpr const char *kProducts = "FilePrd";
+    static constexpr const char *kStones = "FilePrdDmd";
+    using Stamp = std::array<quint64, 2>;
+    Stamp stamp(const char *table) const
     {
-        return {m_db.transactionSerial(), m_db.generation(QStringLiteral("FilePrd")),
-                m_db.generation(QStringLiteral("FilePrdDmd"))};
+        return {m_db.inTransaction() ? m_db.transactionSerial() : 0, m_db.generation(QLatin1String(table))};
     }
-    bool current() const { return m_db.inTransaction() && !m_rows.isEmpty() && m_stamp == stamp(); }
+    // Drops what a write since, or the end of the transaction, made stale.
+    void refresh()
+    {
+        if (const Stamp now = stamp(kProducts); now != m_rowStamp || !m_db.inTransaction()) {
+            m_rows.clear();
+            m_rowStamp = now;
+        }
+        if (const Stamp now = stamp(kStones); now != m_stoneStamp || !m_db.inTransaction()) {
+            m_stones.clear();
+            m_stoneStamp = now;
+        }
+    }
 
     Database &m_db;
-    Stamp m_stamp{};
+    Stamp m_rowStamp{}, m_stoneStamp{};
     QHash<int, TProdRec> m_rows;
+    QHash<int, QVector<TProdDmdRec>> m_stones;
 };
 
 } // namespace
@@ -302,16 +321,19 @@ bool ReadProduct(Books &books, TProdRec *rec, int seq)
 {
     ProductReads &reads = books.extension<ProductReads>();
     TProdRec p;
-    if (const TProdRec *kept = reads.find(seq)) {
+    if (const TProdRec *kept = reads.row(seq)) {
         p = *kept;
     } else {
         Cursor &c = books.extension<StockCursors>().products();
         if (!c.isOpen() || !c.findKey({seq}))
             return false;
         p = productFromCursor(c);
-        p.Stones = ReadProductStones(books, seq);
-        reads.keep(p);
     }
+    if (const QVector<TProdDmdRec> *kept = reads.stones(seq))
+        p.Stones = *kept;
+    else
+        p.Stones = ReadProductStones(books, seq);
+    reads.keep(p);
     PriceLookups look(books);
     computeProduct(look, p);
     *rec = p;

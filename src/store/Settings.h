@@ -125,6 +125,7 @@ public:
     class DayRates {
     public:
         double rate(int cur) const;
+        bool read() const { return m_read; }
 
     private:
         friend class Settings;

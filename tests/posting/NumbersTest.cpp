@@ -1,5 +1,7 @@
 #include "posting/Numbers.h"
 #include "posting/PostingFixture.h"
+#include "store/Codecs.h"
+#include "store/Cursor.h"
 
 #include <QRandomGenerator>
 
@@ -100,6 +102,38 @@ TEST_P(NumbersTest, SettingsLookUpsComeFromTheBooks)
     EXPECT_EQ(m_prompt.texts(ScriptedPrompt::Kind::Question).size(), 1);
     EXPECT_EQ(RateAtDate(books(), 1, QDate(2026, 1, 1)), 1.1);
     EXPECT_EQ(RateAtDate(books(), 1, QDate(2026, 1, 2)), 1.1) << "the current rate changed too";
+}
+
+// A save asks for rates many times inside its transaction: a rate written
+// there shows at once, and a rollback takes it away again.
+TEST_P(NumbersTest, RatesReadInsideATransactionFollowItsWrites)
+{
+    const QDate day(2026, 1, 5);
+    const double before = RateAtDate(books(), 1, day);
+    const auto storeRate = [&](double price) {
+        Cursor rate(books().db(), QStringLiteral("FileCurMv"), QStringLiteral("CurIdx"));
+        ASSERT_TRUE(rate.open());
+        if (rate.findKey({1, toDateTimeDouble(day)}))
+            ASSERT_TRUE(rate.edit());
+        else
+            ASSERT_TRUE(rate.insert());
+        rate.setValue(QStringLiteral("CurIdx"), 1);
+        rate.setValue(QStringLiteral("Date"), toDateTimeDouble(day));
+        rate.setValue(QStringLiteral("Price"), price);
+        ASSERT_TRUE(rate.post()) << rate.lastError().toStdString();
+    };
+    ASSERT_TRUE(books().db().startTransaction());
+    EXPECT_EQ(RateAtDate(books(), 1, day), before);
+    storeRate(1.25);
+    EXPECT_EQ(RateAtDate(books(), 1, day), 1.25);
+    EXPECT_EQ(RateAtDate(books(), 1, day.addDays(1)), before) << "another day keeps the current rate";
+    storeRate(1.5);
+    EXPECT_EQ(RateAtDate(books(), 1, day), 1.5);
+    ASSERT_TRUE(books().db().rollback());
+    EXPECT_EQ(RateAtDate(books(), 1, day), before);
+    ASSERT_TRUE(books().db().startTransaction());
+    EXPECT_EQ(RateAtDate(books(), 1, day), before) << "the next transaction reads afresh";
+    ASSERT_TRUE(books().db().rollback());
 }
 
 ORV_BOTH_BACKENDS(NumbersTest);
