@@ -269,7 +269,9 @@ public:
     void wroteOne(int seq, bool wasCurrent)
     {
         m_rows.remove(seq);
-        m_stones.remove(seq);
+        // Most such writes leave the stones alone.
+        if (stamp(kStones) != m_stoneStamp)
+            m_stones.remove(seq);
         if (wasCurrent && m_db.inTransaction()) {
             m_rowStamp = stamp(kProducts);
             m_stoneStamp = stamp(kStones);

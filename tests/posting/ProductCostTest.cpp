@@ -245,6 +245,10 @@ TEST_P(ProductCostTest, AReadInsideATransactionShowsEveryWriteMadeInIt)
              ASSERT_TRUE(c.post());
          }, seqA, [](const TProdRec &p) { return p.Handcraft; }, 20},
         {"a stone added", [&] { stone(seqA, 100, 0.5); }, seqA, [](const TProdRec &p) { return p.DiamTotal; }, 50},
+        {"a stone added in a write of the product", [&] {
+             const OneProductWrite w(books(), seqA);
+             stone(seqA, 40, 0.5);
+         }, seqA, [](const TProdRec &p) { return p.DiamTotal; }, 70},
         {"a save of the product", [&] {
              TProdRec p = read(seqA);
              p.Others = 7;
