@@ -47,18 +47,17 @@ CellText::CellText(const QFont &font, const QPaintDevice *device, Qt::LayoutDire
 
 bool CellText::simple(QStringView text) const
 {
-    // Letters go to the shaper, which kerns them; digits and punctuation
-    // need no shaping.
     for (QChar ch : text) {
         const char16_t c = ch.unicode();
-        if (c < 0x20 || c > 0x7E || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || m_glyph[c] == 0)
+        if (c < 0x20 || (c >= 0x7F && c < 0xA0) || c == 0xAD || c >= kTable)
             return false;
     }
-    // Without a set direction such a text reads left to right.
+    // Without a set direction a text without Arabic letters reads left to
+    // right.
     if (m_direction != Qt::RightToLeft || text.isEmpty())
         return true;
     // On a right-to-left page a number keeps its order only between digits;
-    // a sign or a bracket at either end moves.
+    // a sign or a bracket at either end moves, and words move around numbers.
     if (!digit(text.front().unicode()) || !digit(text.back().unicode()))
         return false;
     for (QChar ch : text)
@@ -67,12 +66,90 @@ bool CellText::simple(QStringView text) const
     return true;
 }
 
-double CellText::simpleWidth(QStringView text) const
+const CellText::Word *CellText::word(QStringView text)
 {
-    double w = 0;
-    for (QChar ch : text)
-        w += m_advance[ch.unicode()];
-    return w;
+    auto it = m_words.constFind(text.toString());
+    if (it == m_words.constEnd()) {
+        Word w;
+        QTextLayout layout(text.toString(), m_font, const_cast<QPaintDevice *>(m_device));
+        QTextOption option(Qt::AlignLeft | Qt::AlignAbsolute);
+        option.setTextDirection(Qt::LeftToRight);
+        option.setWrapMode(QTextOption::NoWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        if (line.isValid())
+            line.setLineWidth(1e6);
+        layout.endLayout();
+        const QList<QGlyphRun> runs = layout.glyphRuns();
+        // A word that needs a second font is left to the whole-line path.
+        w.usable = runs.size() == 1 && runs.front().rawFont().familyName() == m_raw.familyName()
+                   && runs.front().rawFont().styleName() == m_raw.styleName()
+                   && qFuzzyCompare(runs.front().rawFont().pixelSize(), m_raw.pixelSize());
+        if (w.usable) {
+            w.glyphs = runs.front().glyphIndexes();
+            for (const QPointF &at : runs.front().positions())
+                w.x << at.x();
+            QList<QPointF> advances = m_raw.advancesForGlyphIndexes(w.glyphs, QRawFont::SeparateAdvances);
+            for (const QPointF &a : advances)
+                w.advance += a.x();
+            w.advance = std::max(w.advance, w.x.isEmpty() ? 0.0 : w.x.back());
+        }
+        if (m_words.size() >= kKeepShaped * 4)
+            m_words.clear();
+        it = m_words.insert(text.toString(), std::move(w));
+    }
+    return it->usable ? &*it : nullptr;
+}
+
+bool CellText::lay(QStringView text, double *width)
+{
+    if (!simple(text))
+        return false;
+    m_glyphs.clear();
+    m_positions.clear();
+    double at = 0;
+    quint32 last = 0;
+    for (qsizetype i = 0; i < text.size();) {
+        const char16_t c = text[i].unicode();
+        const bool plain = c == u' ' || (c < 0x80 && !((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z')));
+        if (plain) {
+            // Digits and punctuation need no shaping.
+            if (m_glyph[c] == 0)
+                return false;
+            m_glyphs.push_back(last = m_glyph[c]);
+            m_positions.emplace_back(at, 0);
+            at += m_advance[c];
+            ++i;
+            continue;
+        }
+        // Letters are shaped a word at a time, which kerns them as a line
+        // would be kerned, and each word only once.
+        qsizetype j = i;
+        while (j < text.size() && text[j] != u' ' && !digit(text[j].unicode()))
+            ++j;
+        const Word *w = word(text.mid(i, j - i));
+        if (!w)
+            return false;
+        for (qsizetype k = 0; k < w->glyphs.size(); ++k) {
+            m_glyphs.push_back(w->glyphs[k]);
+            m_positions.emplace_back(at + w->x[k], 0);
+        }
+        if (!w->glyphs.isEmpty())
+            last = w->glyphs.back();
+        at += w->advance;
+        i = j;
+    }
+    // A last glyph that overhangs its advance widens the line, as it widens
+    // drawText's.
+    if (!m_glyphs.empty()) {
+        const QRectF box = m_raw.boundingRect(last);
+        const double overhang = box.right() - m_raw.advancesForGlyphIndexes(QList<quint32>{last}).value(0).x();
+        if (overhang > 0 && text.back() != u' ')
+            at += overhang;
+    }
+    *width = at;
+    return true;
 }
 
 const CellText::Shaped &CellText::shaped(const QString &text)
@@ -109,12 +186,14 @@ const CellText::Shaped &CellText::shaped(const QString &text)
 
 double CellText::width(const QString &text)
 {
-    return simple(text) ? simpleWidth(text) : shaped(text).width;
+    double w = 0;
+    return lay(text, &w) ? w : shaped(text).width;
 }
 
 void CellText::draw(QPainter &p, const QRectF &rect, Qt::Alignment align, const QString &text)
 {
-    const bool fast = simple(text);
+    double w = 0;
+    const bool fast = lay(text, &w);
     if (!fast && m_direction == Qt::RightToLeft) {
         // Mirrored brackets and moved signs come out of a right-to-left
         // line in runs that do not join up again: drawText draws these.
@@ -123,7 +202,8 @@ void CellText::draw(QPainter &p, const QRectF &rect, Qt::Alignment align, const 
         return;
     }
     const Shaped *laid = fast ? nullptr : &shaped(text);
-    const double w = fast ? simpleWidth(text) : laid->width;
+    if (!fast)
+        w = laid->width;
     const double ascent = fast ? m_ascent : laid->ascent, height = fast ? m_height : laid->height;
     // Left and right swap on a right-to-left page, as drawText swaps them.
     Qt::Alignment visual = align;
@@ -149,17 +229,7 @@ void CellText::draw(QPainter &p, const QRectF &rect, Qt::Alignment align, const 
             p.drawGlyphRun(origin, run);
         return;
     }
-    const qsizetype n = text.size();
-    m_glyphs.resize(size_t(n));
-    m_positions.resize(size_t(n));
-    double at = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = text[i].unicode();
-        m_glyphs[size_t(i)] = m_glyph[c];
-        m_positions[size_t(i)] = QPointF(at, 0);
-        at += m_advance[c];
-    }
-    m_run.setRawData(m_glyphs.data(), m_positions.data(), int(n));
+    m_run.setRawData(m_glyphs.data(), m_positions.data(), int(m_glyphs.size()));
     p.drawGlyphRun(origin, m_run);
 }
 

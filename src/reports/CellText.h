@@ -16,11 +16,11 @@ class QPaintDevice;
 namespace orv {
 
 // One line of text in one font, drawn as glyph runs so that a long report
-// does not lay every cell out anew. Dates, amounts and codes (digits and
-// punctuation) map to glyphs through a table filled once per font; a text
-// with letters is shaped by Qt once and kept by its text (on a right-to-left
-// page drawText draws it). Either way the glyphs land where
-// QPainter::drawText would put them on one line.
+// does not lay every cell out anew. Digits and punctuation map to glyphs
+// through a table filled once per font; Latin words are shaped once each and
+// kept; any other text (Arabic, a word the font lacks) is shaped as a whole
+// line once and kept by its text (on a right-to-left page drawText draws
+// it). Either way the glyphs land where QPainter::drawText puts them.
 class CellText {
 public:
     // direction: the painter's (QPainter::layoutDirection), which orders
@@ -43,7 +43,18 @@ private:
     // True when the glyph table can lay the text out: every character in it,
     // and (on a right-to-left page) no neutral that the direction would move.
     bool simple(QStringView text) const;
-    double simpleWidth(QStringView text) const;
+    struct Word {
+        QList<quint32> glyphs;
+        QList<double> x;
+        double advance = 0;
+        bool usable = false;
+    };
+    // A word of letters shaped in this font alone; nullptr when it needs
+    // another font.
+    const Word *word(QStringView text);
+    // The glyphs of text on one line in m_glyphs and m_positions; false
+    // when it needs the whole-line shaper.
+    bool lay(QStringView text, double *width);
     const Shaped &shaped(const QString &text);
 
     QFont m_font;
@@ -60,6 +71,7 @@ private:
     std::vector<quint32> m_glyphs;
     std::vector<QPointF> m_positions;
     QHash<QString, Shaped> m_shaped;
+    QHash<QString, Word> m_words;
     Shaped m_scratch;
 };
 
