@@ -109,7 +109,6 @@ bool CellText::lay(QStringView text, double *width)
     m_glyphs.clear();
     m_positions.clear();
     double at = 0;
-    quint32 last = 0;
     for (qsizetype i = 0; i < text.size();) {
         const char16_t c = text[i].unicode();
         const bool plain = c == u' ' || (c < 0x80 && !((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z')));
@@ -117,7 +116,7 @@ bool CellText::lay(QStringView text, double *width)
             // Digits and punctuation need no shaping.
             if (m_glyph[c] == 0)
                 return false;
-            m_glyphs.push_back(last = m_glyph[c]);
+            m_glyphs.push_back(m_glyph[c]);
             m_positions.emplace_back(at, 0);
             at += m_advance[c];
             ++i;
@@ -135,18 +134,8 @@ bool CellText::lay(QStringView text, double *width)
             m_glyphs.push_back(w->glyphs[k]);
             m_positions.emplace_back(at + w->x[k], 0);
         }
-        if (!w->glyphs.isEmpty())
-            last = w->glyphs.back();
         at += w->advance;
         i = j;
-    }
-    // A last glyph that overhangs its advance widens the line, as it widens
-    // drawText's.
-    if (!m_glyphs.empty()) {
-        const QRectF box = m_raw.boundingRect(last);
-        const double overhang = box.right() - m_raw.advancesForGlyphIndexes(QList<quint32>{last}).value(0).x();
-        if (overhang > 0 && text.back() != u' ')
-            at += overhang;
     }
     *width = at;
     return true;
