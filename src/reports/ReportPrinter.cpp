@@ -1,5 +1,7 @@
 #include "ReportPrinter.h"
 
+#include "CellText.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFontMetrics>
@@ -449,6 +451,9 @@ bool ReportPrinter::print(QPagedPaintDevice *device, QString *error)
     // One font per column (bold for bold lines) on every page.
     QVector<QFont> fonts, boldFonts;
     QVector<double> lineH, boldLineH;
+    std::vector<CellText> cells, boldCells;
+    cells.reserve(size_t(placed.size()));
+    boldCells.reserve(size_t(placed.size()));
     for (const Slot &s : placed) {
         QFont f = dataFont(s.gridCol);
         f.setPointSize(s.pointSize > 0 ? s.pointSize : f.pointSize());
@@ -458,7 +463,14 @@ bool ReportPrinter::print(QPagedPaintDevice *device, QString *error)
         boldFonts << b;
         lineH << QFontMetricsF(f, device).height();
         boldLineH << QFontMetricsF(b, device).height();
+        cells.emplace_back(f, device, p.layoutDirection());
+        boldCells.emplace_back(b, device, p.layoutDirection());
     }
+    // A text value wider than its column wraps between words: laid out in
+    // full by drawText; every other value is one line of glyphs.
+    auto wrapped = [&](const Slot &s, CellText &cell, const QString &text) {
+        return s.wraps && cell.width(text) > s.width - pad;
+    };
 
     // Rows: one line each, but for a text value wrapped between words.
     const int extra = int(std::lround(m_rep.RowSize * unit));
@@ -486,9 +498,9 @@ bool ReportPrinter::print(QPagedPaintDevice *device, QString *error)
                 if (!s.wraps)
                     continue;
                 const QString text = m_rep.shownCell(line, s.gridCol);
-                const QFont &f = bold ? boldFonts[k] : fonts[k];
-                if (QFontMetricsF(f, device).horizontalAdvance(text) > s.width - pad)
-                    h = std::max(h, double(wrappedHeight(f, device, s.width - pad, text, Qt::TextWordWrap)));
+                if (wrapped(s, (bold ? boldCells : cells)[size_t(k)], text))
+                    h = std::max(h, double(wrappedHeight(bold ? boldFonts[k] : fonts[k], device, s.width - pad,
+                                                         text, Qt::TextWordWrap)));
             }
             r.height = int(std::ceil(h)) + pad + extra;
         }
@@ -571,9 +583,18 @@ bool ReportPrinter::print(QPagedPaintDevice *device, QString *error)
                         }
                         continue;
                     }
-                    p.setFont(bold ? boldFonts[k] : fonts[k]);
-                    p.drawText(QRect(s.left, y, s.width - pad, r.height),
-                               (s.wraps ? Qt::TextWordWrap : 0) | alignment(s.align), text);
+                    CellText &cell = (bold ? boldCells : cells)[size_t(k)];
+                    const QRect box(s.left, y, s.width - pad, r.height);
+                    if (wrapped(s, cell, text)) {
+                        p.setFont(bold ? boldFonts[k] : fonts[k]);
+                        p.drawText(box, Qt::TextWordWrap | alignment(s.align), text);
+                    } else {
+                        // A wrapping column's trailing spaces take no room, as in drawText.
+                        qsizetype end = text.size();
+                        while (s.wraps && end > 0 && text[end - 1] == QLatin1Char(' '))
+                            --end;
+                        cell.draw(p, box, alignment(s.align), end == text.size() ? text : text.left(end));
+                    }
                 }
             }
             y += r.height;
