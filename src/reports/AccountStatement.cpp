@@ -1,4 +1,5 @@
 #include "AccountStatement.h"
+#include "ReportText.h"
 
 #include "EntryLines.h"
 #include "NordaRep.h"
@@ -85,7 +86,7 @@ QString accountName(const TAccRec &acc)
 
 QString dayText(const QDate &d)
 {
-    return d.toString(QStringLiteral("dd-MM-yyyy"));
+    return reportDay(d);
 }
 
 int statementCurrency(const StatementCriteria &c, const TAccRec &acc)
@@ -117,7 +118,7 @@ const QStringList &systemDescriptions()
 class StatementWriter {
 public:
     StatementWriter(Books &books, const StatementCriteria &c, TNordaRep &rep)
-        : m_books(books), m_db(books.db()), m_c(c), m_rep(rep), m_locale(QLocale::English, QLocale::UnitedStates)
+        : m_books(books), m_db(books.db()), m_c(c), m_rep(rep)
     {
     }
 
@@ -220,9 +221,7 @@ private:
 
     QString money(double v, int decimals) const
     {
-        if (v == 0 || std::abs(v) < 0.5 * std::pow(10.0, -decimals))
-            v = 0; // never "-0.00"
-        return m_locale.toString(v, 'f', decimals);
+        return reportMoney(v, decimals); // never "-0.00"
     }
 
     int scDecimals() const { return CurrencyDecimals(m_books, m_sc); }
@@ -508,7 +507,6 @@ private:
     Database &m_db;
     const StatementCriteria &m_c;
     TNordaRep &m_rep;
-    QLocale m_locale;
     int m_sc = 0;
     bool m_scMain = true;
     int m_displayCarat = 0;

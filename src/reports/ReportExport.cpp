@@ -8,6 +8,8 @@
 
 #include <xlsxwriter.h>
 
+#include <charconv>
+
 namespace orv {
 
 namespace {
@@ -26,6 +28,25 @@ bool isNumericColumn(const TRepCol &c)
 
 bool parseReportNumber(const QString &text, double *out)
 {
+    // The common case, a grouped amount, without a string of its own.
+    char digits[64];
+    qsizetype size = 0;
+    bool plain = text.size() < qsizetype(sizeof digits);
+    for (qsizetype i = 0; plain && i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c == u',')
+            continue;
+        plain = (c >= u'0' && c <= u'9') || c == u'.' || c == u'-';
+        digits[size++] = char(c);
+    }
+    if (plain && size > 0) {
+        double v = 0;
+        const auto r = std::from_chars(digits, digits + size, v);
+        if (r.ec == std::errc() && r.ptr == digits + size) {
+            *out = v;
+            return true;
+        }
+    }
     QString t = text.trimmed();
     t.remove(QLatin1Char(','));
     if (t.isEmpty())

@@ -66,7 +66,15 @@ QString reportMoney(double value, int decimals)
 
 QString reportDay(const QDate &day)
 {
-    return day.toString(QStringLiteral("dd-MM-yyyy"));
+    int y = 0, m = 0, d = 0;
+    day.getDate(&y, &m, &d);
+    if (!day.isValid() || y < 1000 || y > 9999)
+        return day.toString(QStringLiteral("dd-MM-yyyy"));
+    // By hand: a long report writes one per line, and the calendar's
+    // formatting costs more than the rest of the line.
+    const char text[10] = {char('0' + d / 10), char('0' + d % 10), '-', char('0' + m / 10), char('0' + m % 10), '-',
+                           char('0' + y / 1000), char('0' + y / 100 % 10), char('0' + y / 10 % 10), char('0' + y % 10)};
+    return QString::fromLatin1(text, 10);
 }
 
 QString reportDateLine(Books &books, const QDate &begin, const QDate &end)

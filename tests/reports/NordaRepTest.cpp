@@ -36,6 +36,36 @@ TNordaRep sampleReport(bool arabic)
     return rep;
 }
 
+TEST(ReportTextTest, DaysAreWrittenAsTheCalendarWritesThem)
+{
+    for (const QDate &d : {QDate(2026, 1, 9), QDate(2026, 12, 31), QDate(1999, 10, 1), QDate(999, 5, 5),
+                           QDate(10000, 1, 1), QDate(-44, 3, 15), QDate()})
+        EXPECT_EQ(reportDay(d), d.toString(QStringLiteral("dd-MM-yyyy"))) << d.toJulianDay();
+}
+
+// What the spreadsheet takes for a number: a grouped amount as the reports
+// write it, anything else stays text.
+TEST(ReportTextTest, ReportNumbersAreReadBackFromTheirText)
+{
+    struct Case {
+        const char *text;
+        bool number;
+        double value;
+    };
+    const Case cases[] = {
+        {"1,234,567.13", true, 1234567.13}, {"-0.01", true, -0.01}, {"0.00", true, 0}, {"12", true, 12},
+        {" 7.5 ", true, 7.5},               {"1e3", true, 1000},    {"", false, 0},    {"-", false, 0},
+        {"1-2", false, 0},                  {"12-03-2026", false, 0}, {"abc", false, 0}, {".", false, 0},
+        {"0.1", true, 0.1},                 {"123456789012345678", true, 123456789012345678.0},
+    };
+    for (const Case &c : cases) {
+        double v = -99;
+        EXPECT_EQ(parseReportNumber(QString::fromLatin1(c.text), &v), c.number) << c.text;
+        if (c.number)
+            EXPECT_EQ(v, c.value) << c.text;
+    }
+}
+
 TEST(ReportTextTest, MoneyIsGroupedSignedAndRoundedAsQtRoundsIt)
 {
     struct Case {
