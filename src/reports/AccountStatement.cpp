@@ -283,14 +283,31 @@ private:
 
     static QString hidden(const TEntryRec &line)
     {
-        return QStringLiteral("\v%1\v%2\v%3").arg(line.MoveType).arg(line.MoveSeq).arg(line.EntryNum);
+        QString text;
+        text.reserve(36);
+        for (const qint64 v : {qint64(line.MoveType), qint64(line.MoveSeq), qint64(line.EntryNum)}) {
+            text += QLatin1Char('\v');
+            text += QString::number(v);
+        }
+        return text;
     }
 
-    QString joinRow(QStringList fields, const QString &hiddenData) const
+    // One string sized once: a long statement joins a row per line.
+    QString joinRow(const QStringList &fields, const QString &hiddenData) const
     {
+        qsizetype size = hiddenData.size() + fields.size();
+        for (const QString &f : fields)
+            size += f.size();
+        QString text;
+        text.reserve(size);
+        for (qsizetype i = 0; i < fields.size(); ++i) {
+            if (i > 0)
+                text += QLatin1Char('\t');
+            text += fields[i];
+        }
         if (!fields.isEmpty())
-            fields.last() += hiddenData;
-        return fields.join(QLatin1Char('\t'));
+            text += hiddenData;
+        return text;
     }
 
     // Streams the account's lines from `from` (inclusive) to `to`
