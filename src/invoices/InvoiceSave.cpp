@@ -311,13 +311,12 @@ bool SaveInvoice(Books &books, TInvHeadRec &head, QVector<TInvLineRec> lines, QV
     }
     AuditChange trail{modify ? AuditAction::Modify : AuditAction::Save, QLatin1String(audit::kInvoice)};
     if (modify) {
-        QVector<TInvLineRec> storedReturned;
-        const QVector<TInvLineRec> storedLines = ReadInvoiceLines(books, stored, &storedReturned);
+        // The stored lines, as just checked under the lock.
         AuditSummary s;
         s.changeDay(QStringLiteral("Date"), stored.Date, head.Date);
         s.changes(bindingOf<TInvHeadRec>(), stored, head, kAuditHeadFields);
-        s.change(QStringLiteral("Lines"), linesText(storedLines), linesText(lines));
-        s.change(QStringLiteral("Returned"), linesText(storedReturned), linesText(returned));
+        s.change(QStringLiteral("Lines"), linesText(loaded.lines), linesText(lines));
+        s.change(QStringLiteral("Returned"), linesText(loaded.returned), linesText(returned));
         trail.summary = s.text();
     }
     // A modified invoice keeps its entry number unless another took it.
